@@ -1,0 +1,217 @@
+#include "toolkit/async/event_loop.h"
+
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
+
+namespace tk {
+namespace {
+
+thread_local EventLoop* currentLoop = nullptr;
+
+}  // namespace
+
+EventLoop::EventLoop(ClockKind clock) : _clockKind(clock), _previous(currentLoop) {
+    currentLoop = this;
+    _waiter = {[this](std::optional<Duration> timeout) { _defaultWait(timeout); },
+               [this] { _defaultWake(); }};
+}
+
+EventLoop::~EventLoop() { currentLoop = _previous; }
+
+EventLoop& EventLoop::current() {
+    if (currentLoop == nullptr) {
+        throw StateError("No event loop runs on this thread");
+    }
+    return *currentLoop;
+}
+
+bool EventLoop::hasCurrent() { return currentLoop != nullptr; }
+
+void EventLoop::postTask(Task task) { _tasks.push_back(std::move(task)); }
+
+void EventLoop::scheduleMicrotask(Task task) { _microtasks.push_back(std::move(task)); }
+
+TimerId EventLoop::startTimer(Duration delay, Task task, bool periodic) {
+    if (delay < Duration::zero()) {
+        delay = Duration::zero();
+    }
+    const TimerId id = _nextTimerId++;
+    _timers.emplace(id, Timer{now() + delay, delay, periodic, std::move(task)});
+    return id;
+}
+
+void EventLoop::cancelTimer(TimerId id) { _timers.erase(id); }
+
+bool EventLoop::isTimerActive(TimerId id) const { return _timers.count(id) != 0; }
+
+void EventLoop::post(Task task) {
+    {
+        std::lock_guard lock(_postedMutex);
+        _posted.push_back(std::move(task));
+    }
+    // Coalesced: one wake-up per batch of posts.
+    if (!_hasPosted.exchange(true)) {
+        _waiter.wake();
+    }
+}
+
+TimePoint EventLoop::now() const {
+    return _clockKind == ClockKind::fake ? _fakeNow : Clock::now();
+}
+
+void EventLoop::_takePosted() {
+    if (!_hasPosted.load()) {
+        return;
+    }
+    std::deque<Task> taken;
+    {
+        std::lock_guard lock(_postedMutex);
+        taken.swap(_posted);
+        _hasPosted = false;
+    }
+    for (Task& task : taken) {
+        _tasks.push_back(std::move(task));
+    }
+}
+
+void EventLoop::_runGuarded(const Task& task, const char* context) {
+    guarded(context, task);
+}
+
+void EventLoop::_runMicrotasks() {
+    while (!_microtasks.empty()) {
+        Task task = std::move(_microtasks.front());
+        _microtasks.pop_front();
+        _runGuarded(task, "in a microtask");
+    }
+}
+
+bool EventLoop::_runReadyTasks() {
+    _takePosted();
+    // Only the tasks queued so far: a task that queues another does not
+    // starve timers and posted work.
+    size_t count = _tasks.size();
+    bool ran = false;
+    while (count-- > 0 && !_tasks.empty()) {
+        Task task = std::move(_tasks.front());
+        _tasks.pop_front();
+        _runGuarded(task, "in a task");
+        _runMicrotasks();
+        ran = true;
+    }
+    return ran;
+}
+
+bool EventLoop::_runDueTimers() {
+    bool ran = false;
+    for (;;) {
+        auto due = _timers.end();
+        const TimePoint time = now();
+        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+            if (it->second.deadline <= time &&
+                (due == _timers.end() || it->second.deadline < due->second.deadline)) {
+                due = it;
+            }
+        }
+        if (due == _timers.end()) {
+            return ran;
+        }
+        Task task;
+        if (due->second.periodic) {
+            task = due->second.task;
+            due->second.deadline += std::max(due->second.period, Duration(1));
+        } else {
+            task = std::move(due->second.task);
+            _timers.erase(due);
+        }
+        _runGuarded(task, "in a timer");
+        _runMicrotasks();
+        ran = true;
+    }
+}
+
+bool EventLoop::runUntilIdle() {
+    bool ranAny = false;
+    _runMicrotasks();
+    for (;;) {
+        const bool ranTasks = _runReadyTasks();
+        const bool ranTimers = _runDueTimers();
+        if (!ranTasks && !ranTimers) {
+            return ranAny;
+        }
+        ranAny = true;
+    }
+}
+
+std::optional<TimePoint> EventLoop::_nextDeadline() const {
+    std::optional<TimePoint> next;
+    for (const auto& [id, timer] : _timers) {
+        if (!next || timer.deadline < *next) {
+            next = timer.deadline;
+        }
+    }
+    return next;
+}
+
+void EventLoop::advance(Duration by) {
+    if (_clockKind != ClockKind::fake) {
+        throw StateError("advance() needs a loop with a fake clock");
+    }
+    const TimePoint end = _fakeNow + by;
+    runUntilIdle();
+    for (;;) {
+        const std::optional<TimePoint> next = _nextDeadline();
+        if (!next || *next > end) {
+            break;
+        }
+        _fakeNow = std::max(_fakeNow, *next);
+        runUntilIdle();
+    }
+    _fakeNow = end;
+    runUntilIdle();
+}
+
+void EventLoop::run() {
+    if (_clockKind != ClockKind::real) {
+        throw StateError("run() needs a loop with the real clock");
+    }
+    _quit = false;
+    while (!_quit) {
+        runUntilIdle();
+        if (_quit) {
+            break;
+        }
+        std::optional<Duration> timeout;
+        if (const std::optional<TimePoint> next = _nextDeadline()) {
+            timeout = std::max(Duration::zero(), *next - now());
+        }
+        if (!_tasks.empty()) {
+            timeout = Duration::zero();
+        }
+        _waiter.wait(timeout);
+    }
+}
+
+void EventLoop::quit() {
+    _quit = true;
+    _waiter.wake();
+}
+
+void EventLoop::setWaiter(Waiter waiter) { _waiter = std::move(waiter); }
+
+void EventLoop::_defaultWait(std::optional<Duration> timeout) {
+    std::unique_lock lock(_postedMutex);
+    const auto ready = [this] { return !_posted.empty() || _quit; };
+    if (timeout) {
+        _postedCondition.wait_for(lock, *timeout, ready);
+    } else {
+        _postedCondition.wait(lock, ready);
+    }
+}
+
+void EventLoop::_defaultWake() {
+    std::lock_guard lock(_postedMutex);
+    _postedCondition.notify_all();
+}
+
+}  // namespace tk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tk {
+
+// Pixels in Cairo's ARGB32 layout: premultiplied alpha, one native-endian
+// uint32_t per pixel, rows stride pixels apart. Shared and immutable once
+// published, so a frame can be drawn while the next one is being decoded.
+struct Image {
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // in pixels
+    std::shared_ptr<const std::vector<uint32_t>> pixels;
+
+    bool isEmpty() const { return width <= 0 || height <= 0 || !pixels; }
+};
+
+}  // namespace tk
