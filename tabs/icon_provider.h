@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/painting/icon_data.h"
+#include "toolkit/painting/path.h"
+
+namespace tabs {
+
+// The icon of a button: either a glyph of an icon font or a path that is built
+// for the size of the icon's square and filled in the button's color. Exactly
+// one of the two is set.
+class IconProvider {
+public:
+    using PathBuilder = std::function<tk::Path(tk::Size)>;
+
+    // Throws tk::ArgumentError for an empty builder, which could never draw.
+    static IconProvider path(PathBuilder pathBuilder);
+    static IconProvider data(tk::IconData iconData);
+
+    // Empty for a glyph icon.
+    const PathBuilder& pathBuilder() const { return _pathBuilder; }
+    // Unset for a path icon.
+    const std::optional<tk::IconData>& iconData() const { return _iconData; }
+
+private:
+    IconProvider(PathBuilder pathBuilder, std::optional<tk::IconData> iconData);
+
+    PathBuilder _pathBuilder;
+    std::optional<tk::IconData> _iconData;
+};
+
+}  // namespace tabs
