@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/input/key_event.h"
+#include "toolkit/input/mouse_cursor.h"
+#include "toolkit/input/pointer_event.h"
+
+namespace tk {
+
+// A top-level window as the binding sees it. Sizes and positions are logical
+// pixels; the back buffer has devicePixelRatio() physical pixels per logical
+// pixel. Handlers run as tasks of the event loop, never inside a frame.
+class Window {
+public:
+    // ARGB32, premultiplied, rows stride pixels apart.
+    struct PixelBuffer {
+        uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;  // pixels
+    };
+
+    struct Handlers {
+        std::function<void(const PointerEvent&)> onPointer;
+        std::function<void(const KeyEvent&)> onKey;
+        std::function<void(const TextInputEvent&)> onText;
+        std::function<void(Size)> onResize;  // the new logical size
+        std::function<void()> onCloseRequested;
+    };
+
+    virtual ~Window() = default;
+
+    virtual Size size() const = 0;
+    virtual double devicePixelRatio() const = 0;
+
+    // Valid until the next resize.
+    virtual PixelBuffer backBuffer() = 0;
+    // Shows the back buffer; empty means the whole window.
+    virtual void present(const std::vector<Rect>& dirtyLogicalRects) = 0;
+
+    virtual void setCursor(MouseCursor cursor) = 0;
+    virtual std::string clipboardText() = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+    // caretRect (logical) tells an input method where to show its candidates.
+    virtual void startTextInput(Rect caretRect) = 0;
+    virtual void stopTextInput() = 0;
+
+    virtual void setHandlers(Handlers handlers) = 0;
+};
+
+}  // namespace tk
