@@ -1,0 +1,14 @@
+#include "tabs/tab_data.h"
+
+namespace tabs {
+
+TabData::TabData(std::string text, bool closable, std::shared_ptr<const tk::Widget> content,
+                 std::optional<std::vector<TabButton>> buttons, bool keepAlive)
+    : _uniqueKey(tk::makeUniqueKey()),
+      _keepAlive(keepAlive),
+      _buttons(std::move(buttons)),
+      _content(std::move(content)),
+      _closable(closable),
+      _text(std::move(text)) {}
+
+}  // namespace tabs

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tabs/tab_button.h"
+#include "toolkit/core/change_notifier.h"
+#include "toolkit/core/keys.h"
+
+namespace tk {
+class Widget;
+}
+
+namespace tabs {
+
+// One tab: its label, its content and its extra buttons. The fields never
+// change once made; the record is observable all the same, and a controller
+// repeats every notification of its tabs (notifyListeners is public).
+class TabData : public tk::ChangeNotifier {
+public:
+    TabData(std::string text, bool closable, std::shared_ptr<const tk::Widget> content,
+            std::optional<std::vector<TabButton>> buttons, bool keepAlive = false);
+
+    // Made fresh for every tab: the content area keys the tab's content with
+    // it, so that the content keeps its state when the tab changes position.
+    const tk::KeyPtr& uniqueKey() const { return _uniqueKey; }
+    // Whether the content stays mounted, hidden, while another tab is selected.
+    bool keepAlive() const { return _keepAlive; }
+    // Drawn after the label. Unset and empty both mean no extra buttons.
+    const std::optional<std::vector<TabButton>>& buttons() const { return _buttons; }
+    const std::shared_ptr<const tk::Widget>& content() const { return _content; }
+    bool closable() const { return _closable; }
+    const std::string& text() const { return _text; }
+
+private:
+    tk::KeyPtr _uniqueKey;
+    bool _keepAlive;
+    std::optional<std::vector<TabButton>> _buttons;
+    std::shared_ptr<const tk::Widget> _content;
+    bool _closable;
+    std::string _text;
+};
+
+}  // namespace tabs
