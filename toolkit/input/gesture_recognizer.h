@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "toolkit/core/error_report.h"
 #include "toolkit/input/gesture_context.h"
 #include "toolkit/input/pointer_event.h"
 
@@ -68,13 +70,20 @@ protected:
     void stopRouting();
     bool isInArena() const { return _inArena; }
 
-    // Runs a user callback, guarded, unless disposed.
-    void invokeCallback(std::string_view name, const std::function<void()>& callback);
+    // Runs a user callback with args, guarded, unless it is empty or the
+    // recognizer is disposed.
+    template <typename Callback, typename... Args>
+    void invokeCallback(std::string_view name, const Callback& callback, const Args&... args) {
+        if (!_disposed && callback) {
+            guarded(_callbackContext(name), [&] { callback(args...); });
+        }
+    }
 
     GesturePosition positionOf(const PointerEvent& event) const;
 
 private:
     void _forgetIfDone();
+    static std::string _callbackContext(std::string_view name);
 
     GestureContext& _context;
     std::optional<int> _pointer;
