@@ -46,7 +46,9 @@ private:
 
     void _replaceWeight(std::size_t index, double weight);
     double _weightSum() const;
-    // Each returns or throws after replacing weights in list order.
+    // These replace weights in list order; a rejected weight stops them with
+    // the earlier ones already replaced. _fillUnsetWeights reports whether
+    // any weight was unset.
     bool _fillUnsetWeights(double weightSum);
     void _scaleDown(double weightSum);
     void _appendAreas(int childrenCount, double weightSum);
