@@ -14,6 +14,12 @@ TextStyle defaultTextStyle();
 
 // One line of shaped text (Pango underneath). Built from a fully resolved
 // style; unset fields fall back to defaultTextStyle(). Immutable.
+//
+// Sizes are absolute pixels, metrics are hinted to whole logical pixels so
+// that a layout measures the same at every device pixel ratio. Layouts of the
+// same text, font and width limit share one shaped line from a small cache.
+// Line breaks in the text are shown as glyphs: a layout is always one line.
+// UI thread only: all layouts share one Pango context.
 class TextLayout {
 public:
     struct Options {
@@ -27,12 +33,19 @@ public:
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
 
     const std::string& text() const;
+    // The style in effect: every field set.
+    const TextStyle& style() const;
     // The logical box of the laid-out line (after ellipsizing).
     Size size() const;
     double baseline() const;
     bool isEllipsized() const;
+    // The box that the glyphs actually cover, relative to the layout's
+    // top-left; empty for blank text.
+    Rect inkRect() const;
 
     // x of the caret before the byte offset index (0 .. text().size()).
     double caretX(size_t index) const;

@@ -1,0 +1,153 @@
+#include "toolkit/painting/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/toolkit/painting/pixel_helpers.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/painting/cairo_canvas.h"
+
+namespace tk {
+namespace {
+
+TEST(TextLayout, DefaultStyleIsDejaVuSans14Black) {
+    const TextStyle style = TextLayout("x", TextStyle{}).style();
+    EXPECT_EQ(style, defaultTextStyle());
+    EXPECT_EQ(style.fontFamily, "DejaVu Sans");
+    EXPECT_EQ(style.fontSize, 14.0);
+    EXPECT_EQ(style.color, colors::black);
+    EXPECT_EQ(style.fontWeight, FontWeight::normal);
+
+    const TextLayout own("x", {.inherit = false, .fontSize = 20.0});
+    EXPECT_EQ(own.style().fontFamily, "DejaVu Sans")
+        << "unset fields fall back even without inherit";
+    EXPECT_EQ(own.style().fontSize, 20.0);
+}
+
+TEST(TextLayout, MeasuresOneLine) {
+    const TextLayout label("Child 3", {.fontSize = 13.0});
+    EXPECT_EQ(label.size(), (Size{45, 17}));
+    EXPECT_EQ(label.baseline(), 13);
+    EXPECT_FALSE(label.isEllipsized());
+    EXPECT_GT(label.inkRect().top, 0) << "the ink starts below the ascent of the line";
+    EXPECT_LE(label.inkRect().bottom, label.baseline() + 1) << "no descenders in \"Child 3\"";
+
+    const double bigger = TextLayout("Child 3", {.fontSize = 26.0}).size().width;
+    EXPECT_NEAR(bigger, 2 * label.size().width, 2);
+    EXPECT_GT(
+        TextLayout("Child 3", {.fontSize = 13.0, .fontWeight = FontWeight::bold}).size().width,
+        label.size().width);
+    EXPECT_EQ(TextLayout("", {.fontSize = 13.0}).size(), (Size{0, 17})) << "empty text has a line";
+}
+
+TEST(TextLayout, LineBreaksStayOnOneLine) {
+    const double line = TextLayout("ab", {}).size().height;
+    EXPECT_LT(TextLayout("a\nb\nc", {}).size().height, 1.5 * line);
+}
+
+TEST(TextLayout, EllipsizesAtTheEndWhenWiderThanTheLimit) {
+    const std::string text = "A label far too long for its tab";
+    const double natural = TextLayout(text, {}).size().width;
+
+    const TextLayout cut(text, {}, {.maxWidth = 80});
+    EXPECT_TRUE(cut.isEllipsized());
+    EXPECT_LE(cut.size().width, 80);
+    EXPECT_GT(cut.size().width, 40);
+    EXPECT_EQ(cut.text(), text) << "the text itself is kept";
+
+    const TextLayout roomy(text, {}, {.maxWidth = natural + 1});
+    EXPECT_FALSE(roomy.isEllipsized());
+    EXPECT_EQ(roomy.size().width, natural);
+
+    const TextLayout whole(text, {}, {.maxWidth = 80, .ellipsis = false});
+    EXPECT_FALSE(whole.isEllipsized());
+    EXPECT_EQ(whole.size().width, natural) << "without an ellipsis the line overflows";
+}
+
+TEST(TextLayout, CaretPositionsRoundTripOverMultiByteCharacters) {
+    const std::string text = "Grüße, 20 € ✓!";
+    const TextLayout layout(text, {});
+    std::optional<size_t> previous;
+    for (size_t index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xc0) == 0x80) {
+            EXPECT_THROW(layout.caretX(index), ArgumentError) << "inside a character at " << index;
+            continue;
+        }
+        const double x = layout.caretX(index);
+        EXPECT_EQ(layout.indexForX(x), index);
+        if (previous) {
+            // Either side of the middle of the character before the caret.
+            const double middle = (layout.caretX(*previous) + x) / 2;
+            EXPECT_LT(layout.caretX(*previous), x) << "carets move right at " << index;
+            EXPECT_EQ(layout.indexForX(middle - 0.5), *previous) << "left half before " << index;
+            EXPECT_EQ(layout.indexForX(middle + 0.5), index) << "right half before " << index;
+        }
+        previous = index;
+    }
+    EXPECT_EQ(layout.caretX(0), 0);
+    EXPECT_EQ(layout.caretX(text.size()), layout.size().width);
+    EXPECT_EQ(layout.indexForX(-10), 0u);
+    EXPECT_EQ(layout.indexForX(1e9), text.size());
+    EXPECT_THROW(layout.caretX(text.size() + 1), RangeError);
+}
+
+TEST(TextLayout, RejectsBadInput) {
+    EXPECT_THROW(TextLayout("\xff", {}), ArgumentError);
+    EXPECT_THROW(TextLayout(std::string("a\0b", 3), {}), ArgumentError);
+    EXPECT_THROW(TextLayout("a", {.fontSize = 0.0}), ArgumentError);
+    EXPECT_THROW(TextLayout("a", {}, {.maxWidth = -1}), ArgumentError);
+}
+
+TEST(TextLayout, MovesKeepTheLine) {
+    TextLayout first("Child 3", {.fontSize = 13.0});
+    TextLayout moved(std::move(first));
+    EXPECT_EQ(moved.text(), "Child 3");
+    EXPECT_EQ(moved.size(), (Size{45, 17}));
+}
+
+// Layouts of the same text may share their shaped line; their colours must
+// stay their own.
+TEST(TextLayout, DrawsInItsOwnColourAtItsTopLeft) {
+    const TextLayout red("Child 3", {.color = Color(0xFFFF0000), .fontSize = 13.0});
+    const TextLayout blue("Child 3", {.color = Color(0xFF0000FF), .fontSize = 13.0});
+    OffscreenSurface surface(120, 30);
+    surface.canvas().drawText(red, {5, 5});
+    surface.canvas().drawText(blue, {60, 5});
+
+    int redInk = 0, blueInk = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const test::Channels c = test::channels(surface.pixel(x, y));
+            if (c.a == 0)
+                continue;
+            EXPECT_EQ(c.g, 0);
+            (x < 60 ? redInk : blueInk) += 1;
+            EXPECT_EQ(x < 60 ? c.b : c.r, 0) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(redInk, 50);
+    EXPECT_GT(blueInk, 50);
+
+    OffscreenSurface alone(60, 30);
+    alone.canvas().drawText(red, {5, 5});
+    const Rect ink = test::paintedBounds(alone);
+    const Rect expected = red.inkRect().shift({5, 5});
+    EXPECT_NEAR(ink.left, expected.left, 1);
+    EXPECT_NEAR(ink.top, expected.top, 1);
+    EXPECT_NEAR(ink.right, expected.right, 1);
+    EXPECT_NEAR(ink.bottom, expected.bottom, 1);
+}
+
+TEST(TextLayout, MeasuresTheSameAndDrawsSharperAtAHigherPixelRatio) {
+    const TextLayout label("Child 3", {.fontSize = 13.0});
+    OffscreenSurface one(60, 20, 1), two(120, 40, 2);
+    one.canvas().drawText(label, {});
+    two.canvas().drawText(label, {});
+    const Rect inkOne = test::paintedBounds(one), inkTwo = test::paintedBounds(two);
+    EXPECT_NEAR(inkTwo.width(), 2 * inkOne.width(), 2);
+    EXPECT_NEAR(inkTwo.height(), 2 * inkOne.height(), 2);
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,209 @@
+#include "toolkit/painting/text_layout.h"
+
+#include <pango/pangocairo.h>
+
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+#include "toolkit/core/errors.h"
+#include "toolkit/painting/text_layout_impl.h"
+
+namespace tk {
+namespace {
+
+struct LineKey {
+    std::string text;
+    std::string fontFamily;
+    double fontSize;
+    FontWeight fontWeight;
+    double maxWidth;  // kInfinity: no limit, no ellipsis
+
+    bool operator==(const LineKey&) const = default;
+};
+
+struct LineKeyHash {
+    size_t operator()(const LineKey& key) const {
+        size_t hash = std::hash<std::string>()(key.text);
+        for (size_t part :
+             {std::hash<std::string>()(key.fontFamily), std::hash<double>()(key.fontSize),
+              size_t(key.fontWeight), std::hash<double>()(key.maxWidth)}) {
+            hash ^= part + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
+        }
+        return hash;
+    }
+};
+
+double fromPango(int units) {
+    return double(units) / PANGO_SCALE;
+}
+
+// The one Pango context that every layout is made in, and the lines shaped
+// lately. Shaping is most of the cost of a layout, and widgets rebuild their
+// labels with the same text frame after frame.
+class TextEngine {
+public:
+    static TextEngine& instance() {
+        // Never destroyed: layouts held by static objects may outlive it otherwise.
+        static TextEngine* engine = new TextEngine;
+        return *engine;
+    }
+
+    std::shared_ptr<const ShapedLine> line(const LineKey& key) {
+        if (auto found = _recent.find(key); found != _recent.end())
+            return found->second;
+        auto older = _older.find(key);
+        std::shared_ptr<const ShapedLine> line = older != _older.end() ? older->second : shape(key);
+        if (_recent.size() >= kGeneration) {
+            _older = std::move(_recent);
+            _recent.clear();
+        }
+        _recent.emplace(key, line);
+        return line;
+    }
+
+private:
+    // Two generations approximate least-recently-used eviction: a line asked
+    // for within the last kGeneration misses of the recent map survives.
+    static constexpr size_t kGeneration = 256;
+
+    TextEngine()
+        : _fontMap(pango_cairo_font_map_new()), _context(pango_font_map_create_context(_fontMap)) {
+        cairo_font_options_t* options = cairo_font_options_create();
+        // Grey anti-aliasing because text lands on any background, scaled or
+        // blurred, where subpixel colour fringes would show. Hinted metrics
+        // give whole-pixel advances, so labels measure alike at every scale.
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(_context, options);
+        cairo_font_options_destroy(options);
+    }
+
+    std::shared_ptr<const ShapedLine> shape(const LineKey& key) const {
+        auto shaped = std::make_shared<ShapedLine>();
+        shaped->layout.reset(pango_layout_new(_context));
+        PangoLayout* layout = shaped->layout.get();
+
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, key.fontFamily.c_str());
+        pango_font_description_set_absolute_size(font, key.fontSize * PANGO_SCALE);
+        pango_font_description_set_weight(font, PangoWeight(int(key.fontWeight)));
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+
+        pango_layout_set_single_paragraph_mode(layout, true);
+        if (key.maxWidth < kInfinity) {
+            pango_layout_set_width(layout, int(std::lround(key.maxWidth * PANGO_SCALE)));
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+        pango_layout_set_text(layout, key.text.data(), int(key.text.size()));
+
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        shaped->size = {fromPango(logical.width), fromPango(logical.height)};
+        shaped->baseline = fromPango(pango_layout_get_baseline(layout));
+        shaped->ellipsized = pango_layout_is_ellipsized(layout);
+        shaped->ink = Rect::fromLTWH(fromPango(ink.x), fromPango(ink.y), fromPango(ink.width),
+                                     fromPango(ink.height));
+        return shaped;
+    }
+
+    PangoFontMap* _fontMap;
+    PangoContext* _context;
+    std::unordered_map<LineKey, std::shared_ptr<const ShapedLine>, LineKeyHash> _recent, _older;
+};
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+}  // namespace
+
+TextStyle defaultTextStyle() {
+    return {.inherit = false,
+            .color = colors::black,
+            .fontSize = 14.0,
+            .fontFamily = "DejaVu Sans",
+            .fontWeight = FontWeight::normal};
+}
+
+TextLayout::TextLayout(std::string text, const TextStyle& style, Options options)
+    : _impl(std::make_unique<Impl>()) {
+    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        throw ArgumentError("Text must be valid UTF-8 without NUL characters");
+    }
+    TextStyle resolved = defaultTextStyle().merge(style);
+    if (!(*resolved.fontSize > 0) || !std::isfinite(*resolved.fontSize)) {
+        throw ArgumentError("Font size must be a positive number");
+    }
+    if (options.maxWidth && !(*options.maxWidth >= 0)) {
+        throw ArgumentError("Max width must not be negative");
+    }
+    // Without an ellipsis a one-line layout has nothing to do with a limit:
+    // the text stays whole and whoever paints it clips it. A limit too large
+    // for Pango's units is no limit.
+    const bool limited =
+        options.ellipsis && options.maxWidth && *options.maxWidth * PANGO_SCALE < double(INT_MAX);
+    _impl->line = TextEngine::instance().line({text, *resolved.fontFamily, *resolved.fontSize,
+                                               *resolved.fontWeight,
+                                               limited ? *options.maxWidth : kInfinity});
+    _impl->text = std::move(text);
+    _impl->style = std::move(resolved);
+}
+
+TextLayout::TextLayout(std::string text, const TextStyle& style)
+    : TextLayout(std::move(text), style, Options{}) {}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+const std::string& TextLayout::text() const {
+    return _impl->text;
+}
+const TextStyle& TextLayout::style() const {
+    return _impl->style;
+}
+Size TextLayout::size() const {
+    return _impl->line->size;
+}
+double TextLayout::baseline() const {
+    return _impl->line->baseline;
+}
+bool TextLayout::isEllipsized() const {
+    return _impl->line->ellipsized;
+}
+Rect TextLayout::inkRect() const {
+    return _impl->line->ink;
+}
+
+double TextLayout::caretX(size_t index) const {
+    const std::string& text = _impl->text;
+    if (index > text.size())
+        throw RangeError(int64_t(index), int64_t(text.size()) + 1, "index");
+    if (index < text.size() && isContinuationByte(text[index])) {
+        throw ArgumentError("Index " + std::to_string(index) + " is inside a UTF-8 character");
+    }
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(_impl->line->layout.get(), int(index), &strong, nullptr);
+    return fromPango(strong.x);
+}
+
+size_t TextLayout::indexForX(double x) const {
+    const std::string& text = _impl->text;
+    int index = 0;
+    int trailing = 0;
+    // Pango clamps x to the line; fmin/fmax keep the conversion in range (NaN included).
+    const double clamped = std::fmin(std::fmax(x, -1.0), size().width + 1);
+    pango_layout_xy_to_index(_impl->line->layout.get(), int(std::lround(clamped * PANGO_SCALE)), 0,
+                             &index, &trailing);
+    // trailing counts the characters of the grapheme when x is past its middle.
+    const char* position = text.data() + index;
+    for (; trailing > 0 && position < text.data() + text.size(); --trailing) {
+        position = g_utf8_next_char(position);
+    }
+    return size_t(position - text.data());
+}
+
+}  // namespace tk
