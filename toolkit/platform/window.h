@@ -14,7 +14,8 @@ namespace tk {
 
 // A top-level window as the binding sees it. Sizes and positions are logical
 // pixels; the back buffer has devicePixelRatio() physical pixels per logical
-// pixel. Handlers run as tasks of the event loop, never inside a frame.
+// pixel. Handlers are called on the loop's thread, each event on its own
+// (SdlWindow: one loop task per event), never inside a frame.
 class Window {
 public:
     // ARGB32, premultiplied, rows stride pixels apart.

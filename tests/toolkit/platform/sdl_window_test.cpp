@@ -1,0 +1,210 @@
+#include "toolkit/platform/sdl_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "toolkit/painting/cairo_canvas.h"
+
+// clang-format off
+// Last: Xlib defines macros (None, Status) that clash with other headers.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+namespace tk {
+namespace {
+
+// Needs an X display (run the tests under xvfb-run); skipped without one.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display";
+        }
+        loop = std::make_unique<EventLoop>();
+        window = std::make_unique<SdlWindow>(
+            *loop, SdlWindow::Options{
+                       .title = "SdlWindowTest", .size = {200, 100}, .devicePixelRatio = 2});
+    }
+    void TearDown() override {
+        window.reset();
+        loop.reset();
+    }
+
+    // Runs the loop until something quits it. The guard only keeps a broken
+    // wake-up from hanging the test.
+    void run() {
+        bool guardFired = false;
+        const TimerId guard = loop->startTimer(std::chrono::seconds(20), [&] {
+            guardFired = true;
+            loop->quit();
+        });
+        loop->run();
+        loop->cancelTimer(guard);
+        EXPECT_FALSE(guardFired) << "the loop was not woken";
+    }
+
+    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    uint32_t windowId() const { return SDL_GetWindowID(window->sdlWindow()); }
+
+    std::unique_ptr<EventLoop> loop;
+    std::unique_ptr<SdlWindow> window;
+};
+
+TEST_F(SdlWindowTest, PresentsTheBackBufferInPhysicalPixels) {
+    EXPECT_EQ(window->size(), (Size{200, 100}));
+    const Window::PixelBuffer buffer = window->backBuffer();
+    ASSERT_EQ(buffer.width, 400);
+    ASSERT_EQ(buffer.height, 200);
+    {
+        CairoCanvas canvas(buffer.pixels, buffer.width, buffer.height, buffer.stride,
+                           window->devicePixelRatio());
+        canvas.fillRect(Rect::fromLTWH(0, 0, 200, 100), Color(0xFF0000FF));
+        canvas.fillRect(Rect::fromLTWH(150, 50, 50, 50), Color(0xFFFF0000));
+        canvas.flush();
+    }
+    window->present({});
+    window->present({Rect::fromLTWH(150, 50, 50, 50), Rect::fromLTWH(190, 90, 100, 100)});
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdlWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    XSync(info.info.x11.display, False);
+    const auto pixelOnScreen = [&](int x, int y) {
+        XImage* image =
+            XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    };
+    EXPECT_EQ(pixelOnScreen(10, 10), 0x0000FFu);
+    EXPECT_EQ(pixelOnScreen(399, 199), 0xFF0000u);
+}
+
+TEST_F(SdlWindowTest, PostFromAnotherThreadWakesTheWaitingLoop) {
+    int ran = 0;
+    std::thread poster([&] {
+        for (int i = 0; i < 3; ++i) {
+            std::promise<void> done;
+            loop->post([&] {
+                ++ran;
+                done.set_value();
+            });
+            done.get_future().wait();
+        }
+        loop->post([&] { loop->quit(); });
+    });
+    run();
+    poster.join();
+    EXPECT_EQ(ran, 3);
+}
+
+TEST_F(SdlWindowTest, WindowSystemEventsBecomeLoopTasks) {
+    std::string log;
+    window->setHandlers({
+        .onPointer =
+            [&](const PointerEvent& e) {
+                log += toString(e.kind) + " " + std::to_string(e.pointer) + " " +
+                       std::to_string(e.buttons) + " " + e.position.toString();
+                if (e.kind == PointerEventKind::scroll) {
+                    log += " " + e.scrollDelta.toString();
+                }
+                log += "\n";
+            },
+        .onKey =
+            [&](const KeyEvent& e) {
+                log += toString(e.kind) + " " + toString(e.key) + (e.ctrl ? " ctrl" : "") + "\n";
+            },
+        .onText = [&](const TextInputEvent& e) { log += "text " + e.utf8 + "\n"; },
+        .onCloseRequested =
+            [&] {
+                log += "close\n";
+                loop->quit();
+            },
+    });
+    // What the X server reported so far (the pointer entering the new
+    // window, say) would mix with the events below.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const uint32_t id = windowId();
+    SDL_Event e{};
+    e.button = {
+        .type = SDL_MOUSEBUTTONDOWN, .windowID = id, .button = SDL_BUTTON_LEFT, .x = 20, .y = 40};
+    push(e);
+    e.motion = {.type = SDL_MOUSEMOTION, .windowID = id, .x = 30, .y = 40};
+    push(e);
+    e.button = {
+        .type = SDL_MOUSEBUTTONDOWN, .windowID = id, .button = SDL_BUTTON_RIGHT, .x = 30, .y = 40};
+    push(e);
+    e.button = {
+        .type = SDL_MOUSEBUTTONUP, .windowID = id, .button = SDL_BUTTON_LEFT, .x = 30, .y = 40};
+    push(e);
+    e.button = {
+        .type = SDL_MOUSEBUTTONUP, .windowID = id, .button = SDL_BUTTON_RIGHT, .x = 30, .y = 40};
+    push(e);
+    e.motion = {.type = SDL_MOUSEMOTION, .windowID = id, .x = 50, .y = 60};
+    push(e);
+    e.wheel = {.type = SDL_MOUSEWHEEL,
+               .windowID = id,
+               .y = -1,
+               .preciseY = -1,
+               .mouseX = 50,
+               .mouseY = 60};
+    push(e);
+    e.key = {.type = SDL_KEYDOWN,
+             .windowID = id,
+             .keysym = {.scancode = SDL_SCANCODE_A, .sym = SDLK_a, .mod = KMOD_LCTRL}};
+    push(e);
+    e.key = {.type = SDL_KEYDOWN,
+             .windowID = id,
+             .repeat = 1,
+             .keysym = {.scancode = SDL_SCANCODE_BACKSPACE, .sym = SDLK_BACKSPACE}};
+    push(e);
+    e.text = {.type = SDL_TEXTINPUT, .windowID = id, .text = "é"};
+    push(e);
+    e.window = {.type = SDL_WINDOWEVENT, .windowID = id, .event = SDL_WINDOWEVENT_CLOSE};
+    push(e);
+    run();
+
+    const std::string expected =
+        "PointerEventKind.down 1 1 " + Offset{10, 20}.toString() + "\n" +
+        "PointerEventKind.move 1 1 " + Offset{15, 20}.toString() + "\n" +
+        "PointerEventKind.move 1 3 " + Offset{15, 20}.toString() + "\n" +
+        "PointerEventKind.move 1 2 " + Offset{15, 20}.toString() + "\n" +
+        "PointerEventKind.up 1 2 " + Offset{15, 20}.toString() + "\n" +
+        "PointerEventKind.hover 1 0 " + Offset{25, 30}.toString() + "\n" +
+        "PointerEventKind.scroll 1 0 " + Offset{25, 30}.toString() + " " +
+        Offset{0, 40}.toString() + "\n" + "KeyEvent.Kind.down KeyEvent.Key.a ctrl\n" +
+        "KeyEvent.Kind.repeat KeyEvent.Key.backspace\n" + "text é\n" + "close\n";
+    EXPECT_EQ(log.substr(0, log.find("close\n") + 6), expected);
+}
+
+TEST_F(SdlWindowTest, CursorsClipboardAndTextInput) {
+    for (size_t i = 0; i < kMouseCursorNames.size(); ++i) {
+        window->setCursor(static_cast<MouseCursor>(i));
+    }
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    window->setCursor(MouseCursor::none);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window->setCursor(MouseCursor::resizeColumn);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    window->setClipboardText("from the window");
+    EXPECT_EQ(window->clipboardText(), "from the window");
+
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    window->startTextInput(Rect::fromLTWH(10, 10, 1, 14));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    window->stopTextInput();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+}  // namespace
+}  // namespace tk
