@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@
 #include "toolkit/core/error_report.h"
 
 namespace tk {
+
+inline std::string messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
 
 // A fake-clock loop and the messages of every error reported while it lives.
 class AsyncTest : public ::testing::Test {

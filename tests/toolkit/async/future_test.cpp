@@ -18,14 +18,6 @@ using std::chrono::milliseconds;
 using Log = std::vector<std::string>;
 using FutureTest = AsyncTest;
 
-std::string messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
 TEST_F(FutureTest, CallbacksRunAsMicrotasksAfterTheCompletingTaskNeverInline) {
     Completer<int> completer;
     Log log;
