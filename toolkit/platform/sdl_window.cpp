@@ -188,6 +188,8 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
     _windowId = SDL_GetWindowID(_window);
     _devicePixelRatio = options.devicePixelRatio.value_or(xftDpiOf(_window).value_or(1.0));
     resize(options.size);
+    // Placed once its size is known: it was made 1 x 1 to learn the ratio.
+    SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(_window);
     // SDL starts with text input on; it belongs to focused text fields only.
     SDL_StopTextInput();

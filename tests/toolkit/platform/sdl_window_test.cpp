@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/painting/cairo_canvas.h"
 
 // clang-format off
@@ -86,6 +88,28 @@ TEST_F(SdlWindowTest, PresentsTheBackBufferInPhysicalPixels) {
     };
     EXPECT_EQ(pixelOnScreen(10, 10), 0x0000FFu);
     EXPECT_EQ(pixelOnScreen(399, 199), 0xFF0000u);
+}
+
+TEST_F(SdlWindowTest, ResizeReportsTheNewSizeAndRenewsTheBackBuffer) {
+    window->backBuffer();
+    window->present({});
+    Size reported;
+    window->setHandlers({.onResize = [&](Size size) {
+        reported = size;
+        if (size == Size{150, 60}) {
+            loop->quit();
+        }
+    }});
+    window->resize({150, 60});
+    run();
+    EXPECT_EQ(reported, (Size{150, 60}));
+    EXPECT_EQ(window->size(), (Size{150, 60}));
+    const Window::PixelBuffer buffer = window->backBuffer();
+    EXPECT_EQ(buffer.width, 300);
+    EXPECT_EQ(buffer.height, 120);
+    std::fill(buffer.pixels, buffer.pixels + buffer.stride * buffer.height, 0xFF00FF00u);
+    window->present({Rect::fromLTWH(0, 0, 150, 60)});
+    EXPECT_THROW(window->resize({0, 10}), ArgumentError);
 }
 
 TEST_F(SdlWindowTest, PostFromAnotherThreadWakesTheWaitingLoop) {
