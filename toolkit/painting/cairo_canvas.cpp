@@ -25,7 +25,7 @@ cairo_surface_t* wrapPixels(const uint32_t* pixels, int width, int height, int s
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         const std::string reason = cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
-        throw ArgumentError("Cannot paint on " + std::to_string(width) + " x " +
+        throw ArgumentError("Cairo cannot use " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels: " + reason);
     }
     return surface;
@@ -116,7 +116,12 @@ void CairoCanvas::clipRect(const Rect& rect) {
     // fast region path even at fractional scales.
     const cairo_antialias_t antialias = cairo_get_antialias(_cr);
     cairo_set_antialias(_cr, CAIRO_ANTIALIAS_NONE);
-    cairo_rectangle(_cr, rect.left, rect.top, rect.width(), rect.height());
+    const Rect r = visiblePart(rect);
+    if (r.isEmpty()) {
+        cairo_rectangle(_cr, 0, 0, 0, 0);
+    } else {
+        cairo_rectangle(_cr, r.left, r.top, r.width(), r.height());
+    }
     cairo_clip(_cr);
     cairo_set_antialias(_cr, antialias);
 }
@@ -140,8 +145,11 @@ void CairoCanvas::clipRRect(const Rect& rect, double radius) {
 }
 
 void CairoCanvas::fillRect(const Rect& rect, Color color) {
+    const Rect r = visiblePart(rect);
+    if (r.isEmpty())
+        return;
     setColor(color);
-    cairo_rectangle(_cr, rect.left, rect.top, rect.width(), rect.height());
+    cairo_rectangle(_cr, r.left, r.top, r.width(), r.height());
     cairo_fill(_cr);
 }
 
@@ -172,6 +180,9 @@ void CairoCanvas::drawText(const TextLayout& layout, Offset origin) {
 void CairoCanvas::drawImage(const Image& image, const Rect& dst) {
     if (image.isEmpty() || dst.isEmpty())
         return;
+    if (!std::isfinite(dst.width()) || !std::isfinite(dst.height())) {
+        throw ArgumentError("Image destination must be finite: " + dst.toString());
+    }
     if (image.stride < image.width || image.pixels->size() < size_t(image.stride) * image.height) {
         throw ArgumentError("Image pixels do not cover " + std::to_string(image.width) + " x " +
                             std::to_string(image.height) + " at stride " +
@@ -240,6 +251,15 @@ void CairoCanvas::writePng(const std::string& path) const {
     if (status != CAIRO_STATUS_SUCCESS) {
         throw Exception("Cannot write PNG " + path + ": " + cairo_status_to_string(status));
     }
+}
+
+// Cairo's fixed-point coordinates cannot hold an unbounded rect (an
+// infinite clip would clip everything away), and what lies beyond the clip
+// never shows anyway.
+Rect CairoCanvas::visiblePart(const Rect& rect) const {
+    Rect clip;
+    cairo_clip_extents(_cr, &clip.left, &clip.top, &clip.right, &clip.bottom);
+    return rect.intersect({clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1});
 }
 
 void CairoCanvas::setColor(Color color) {

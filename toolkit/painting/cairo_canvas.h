@@ -42,6 +42,7 @@ public:
     void writePng(const std::string& path) const;
 
 private:
+    Rect visiblePart(const Rect& rect) const;
     void setColor(Color color);
     void addPath(const Path& path);
 

@@ -164,7 +164,9 @@ void gaussianBlur(const uint32_t* src, int srcStride, uint32_t* dst, int dstStri
                   int height, double sigma) {
     if (width <= 0 || height <= 0 || !(sigma > 0))
         return;
-    const ExtendedBox box = extendedBoxFor(sigma);
+    // Bounds the work and the line buffers, which grow with sigma.
+    constexpr double kMaxSigma = 16384;
+    const ExtendedBox box = extendedBoxFor(std::min(sigma, kMaxSigma));
     // The rows are written transposed so that the columns can be filtered as
     // contiguous lines too; the scattered writes stay within a few cached rows.
     thread_local std::vector<uint32_t> transposed;

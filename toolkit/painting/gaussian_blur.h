@@ -14,7 +14,7 @@ namespace tk {
 // that the passes' variances add up to exactly sigma², so the result has the
 // requested sigma for any value, small or large, at a cost that does not
 // depend on sigma. Plain integer boxes can only hit a few sigmas (three
-// boxes of radius 1 give 1.41).
+// boxes of radius 1 give 1.41). Sigmas above 16384 count as 16384.
 //
 // Uses scratch memory kept per thread; call from one thread at a time per
 // thread (the UI thread).

@@ -43,6 +43,24 @@ TEST(CairoCanvas, ClipRectKeepsPaintInside) {
     EXPECT_EQ(test::paintedBounds(surface), (Rect{5, 5, 15, 10}));
 }
 
+TEST(CairoCanvas, UnboundedRectsCoverEverything) {
+    OffscreenSurface surface(10, 10);
+    surface.canvas().clipRect({-kInfinity, -kInfinity, kInfinity, kInfinity});
+    surface.canvas().fillRect({0, -kInfinity, kInfinity, kInfinity}, colors::black);
+    EXPECT_EQ(test::paintedBounds(surface), (Rect{0, 0, 10, 10}));
+    EXPECT_THROW(
+        surface.canvas().drawImage(Image{1, 1, 1, std::make_shared<std::vector<uint32_t>>(1)},
+                                   {0, 0, kInfinity, 1}),
+        ArgumentError);
+}
+
+TEST(CairoCanvas, AClipOutsideTheSurfaceHidesEverything) {
+    OffscreenSurface surface(10, 10);
+    surface.canvas().clipRect({20, 20, 30, 30});
+    surface.canvas().fillRect({0, 0, 10, 10}, colors::black);
+    EXPECT_EQ(test::paintedBounds(surface), Rect{});
+}
+
 TEST(CairoCanvas, RoundedClipIsAntiAliasedOnTheArc) {
     OffscreenSurface surface(40, 40);
     surface.canvas().clipRRect({0, 0, 40, 40}, 10);

@@ -77,6 +77,13 @@ TEST(GaussianBlur, KeepsUniformBlocksAndPremultipliedPixelsValid) {
     }
 }
 
+TEST(GaussianBlur, AHugeSigmaAveragesTheEdges) {
+    std::vector<uint32_t> pixels = step(6, 1);
+    gaussianBlur(pixels.data(), 6, pixels.data(), 6, 6, 1, 1e300);
+    for (uint32_t pixel : pixels)
+        EXPECT_NEAR(double(pixel >> 24), 127.5, 1);
+}
+
 TEST(GaussianBlur, WritesOnlyTheBlockInTheDestination) {
     const int stride = 8;
     std::vector<uint32_t> src = step(stride, 4);
