@@ -75,10 +75,10 @@ DockingParentArea::DockingParentArea(std::vector<std::shared_ptr<DockingArea>> c
         if (typeid(area) == kind) {
             throw tk::ArgumentError("DockingParentArea cannot have children of the same type");
         }
-        if (child->disposed()) {
+        if (area.disposed()) {
             throw tk::ArgumentError("DockingParentArea cannot have disposed child");
         }
-        if (child->layoutId() != -1) {
+        if (area.layoutId() != -1) {
             throw tk::ArgumentError("Child already belongs to another layout");
         }
     }
