@@ -44,8 +44,8 @@ public:
 
     // Called with the down event as delivered to the detector (localPosition
     // in the detector's coordinates). Joins the pointer's arena and routes its
-    // later events here. Ignored unless it is a press of exactly the primary
-    // button, while another pointer is tracked, and after dispose().
+    // later events here. Ignored when it is not a press of the primary button
+    // alone, while another pointer is tracked, and after dispose().
     void addPointer(const PointerEvent& down);
     void dispose();
 
