@@ -65,7 +65,9 @@ struct Workspace {
 template <typename Change>
 void measure(benchmark::State& state, Change change) {
     const int panels = static_cast<int>(state.range(0));
-    state.SetComplexityN(static_cast<int64_t>(Workspace(panels).layout->layoutAreas().size()));
+    const auto areas = static_cast<int64_t>(Workspace(panels).layout->layoutAreas().size());
+    state.SetComplexityN(areas);
+    state.counters["areas"] = static_cast<double>(areas);
     std::unique_ptr<Workspace> workspace;
     for (auto _ : state) {
         state.PauseTiming();
