@@ -1,0 +1,230 @@
+#include "toolkit/rendering/render_box.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/hit_test.h"
+#include "toolkit/rendering/pipeline_owner.h"
+
+namespace tk {
+namespace {
+
+// A leaf that wants a fixed size and counts its layouts; it paints itself
+// as a rectangle of its colour and takes hits when solid.
+class TestBox : public RenderBox {
+public:
+    explicit TestBox(Size preferred = {10, 10}, Color color = colors::black, bool solid = true)
+        : preferred(preferred), color(color), solid(solid) {}
+
+    void paint(Canvas& canvas, Offset offset) override {
+        canvas.fillRect(Rect::fromOffsetSize(offset, size()), color);
+        paintChildren(canvas, offset);
+    }
+
+    Size preferred;
+    Color color;
+    bool solid;
+    int layouts = 0;
+
+protected:
+    void performLayout() override {
+        ++layouts;
+        for (const RenderBoxPtr& child : children()) {
+            child->layout(childConstraints.value_or(constraints().loosen()), usesChildSize);
+        }
+        setSize(constraints().constrain(preferred));
+    }
+    bool hitTestSelf(Offset) override { return solid; }
+
+public:
+    bool usesChildSize = true;
+    std::optional<BoxConstraints> childConstraints;
+};
+
+// Constraints with one more field that must count as a change.
+class FlaggedConstraints : public BoxConstraints {
+public:
+    FlaggedConstraints(const BoxConstraints& limits, bool flag)
+        : BoxConstraints(limits), flag(flag) {}
+    bool equals(const BoxConstraints& other) const override {
+        const auto* o = dynamic_cast<const FlaggedConstraints*>(&other);
+        return o != nullptr && o->flag == flag && limitsEqual(other);
+    }
+    std::unique_ptr<BoxConstraints> clone() const override {
+        return std::make_unique<FlaggedConstraints>(*this);
+    }
+    bool flag;
+};
+
+// Logs the rectangles it is asked to fill.
+class RecordingCanvas : public Canvas {
+public:
+    void save() override {}
+    void restore() override {}
+    void translate(Offset) override {}
+    void clipRect(const Rect&) override {}
+    void clipRRect(const Rect&, double) override {}
+    void fillRect(const Rect& rect, Color color) override { fills.push_back({rect, color}); }
+    void fillPath(const Path&, Color) override {}
+    void strokePath(const Path&, Color, double) override {}
+    void drawText(const TextLayout&, Offset) override {}
+    void drawImage(const Image&, const Rect&) override {}
+    void blurRect(const Rect&, double) override {}
+
+    std::vector<std::pair<Rect, Color>> fills;
+};
+
+struct Tree {
+    PipelineOwner owner;
+    std::shared_ptr<TestBox> root = std::make_shared<TestBox>(Size{100, 100});
+    std::shared_ptr<TestBox> child = std::make_shared<TestBox>(Size{40, 40});
+    std::shared_ptr<TestBox> leaf = std::make_shared<TestBox>(Size{10, 10});
+
+    Tree() {
+        child->addChild(leaf);
+        root->addChild(child);
+        owner.setRoot(root);
+        owner.setRootConstraints(BoxConstraints::loose({100, 100}));
+        owner.flushLayout();
+    }
+};
+
+TEST(RenderBoxLayout, EqualConstraintsAndACleanSubtreeSkipTheWork) {
+    Tree tree;
+    tree.child->childConstraints = BoxConstraints::loose({20, 20});
+    tree.child->markNeedsLayout();
+    tree.owner.flushLayout();
+    const int root = tree.root->layouts;
+    const int child = tree.child->layouts;
+    const int leaf = tree.leaf->layouts;
+
+    tree.child->layout(BoxConstraints::loose({100, 100}), true);
+    EXPECT_EQ(tree.child->layouts - child, 0) << "equal constraints, nothing dirty";
+
+    tree.child->layout(BoxConstraints::loose({90, 100}), true);
+    EXPECT_EQ(tree.child->layouts - child, 1) << "other constraints";
+    EXPECT_EQ(tree.leaf->layouts - leaf, 0) << "the leaf's own constraints did not change";
+
+    tree.leaf->markNeedsLayout();
+    tree.owner.flushLayout();
+    EXPECT_EQ(tree.leaf->layouts - leaf, 1);
+    EXPECT_EQ(tree.child->layouts - child, 2) << "the child uses the leaf's size";
+    EXPECT_EQ(tree.root->layouts - root, 1) << "the root uses the child's size";
+}
+
+TEST(RenderBoxLayout, ASubclassFlagInTheConstraintsCountsAsAChange) {
+    TestBox box;
+    const BoxConstraints limits = BoxConstraints::loose({50, 50});
+    box.layout(FlaggedConstraints(limits, false));
+    box.layout(FlaggedConstraints(limits, false));
+    EXPECT_EQ(box.layouts, 1);
+    box.layout(FlaggedConstraints(limits, true));
+    EXPECT_EQ(box.layouts, 2);
+    box.layout(limits);
+    EXPECT_EQ(box.layouts, 3) << "plain constraints differ from flagged ones with the same limits";
+}
+
+TEST(RenderBoxLayout, AChildWhoseSizeTheParentIgnoresIsLaidOutAlone) {
+    struct Case {
+        const char* name;
+        bool parentUsesSize;
+        BoxConstraints childConstraints;
+        int parentLayouts;
+    };
+    const Case cases[] = {
+        {"size used, loose", true, BoxConstraints::loose({100, 100}), 2},
+        {"size ignored", false, BoxConstraints::loose({100, 100}), 1},
+        {"tight constraints", true, BoxConstraints::tight({40, 40}), 1},
+    };
+    for (const Case& c : cases) {
+        Tree tree;
+        tree.root->usesChildSize = c.parentUsesSize;
+        tree.root->childConstraints = c.childConstraints;
+        tree.root->markNeedsLayout();
+        tree.owner.flushLayout();
+        const int rootLayouts = tree.root->layouts;
+        tree.child->markNeedsLayout();
+        tree.owner.flushLayout();
+        EXPECT_EQ(tree.root->layouts - rootLayouts + 1, c.parentLayouts) << c.name;
+        EXPECT_FALSE(tree.child->needsLayout()) << c.name;
+    }
+}
+
+TEST(RenderBoxLayout, ChildrenAreAdoptedDroppedAndReorderedAsAWhole) {
+    Tree tree;
+    auto other = std::make_shared<TestBox>();
+    tree.root->setChildren({other, tree.child});
+    EXPECT_EQ(other->parent(), tree.root.get());
+    EXPECT_EQ(other->depth(), 1);
+    EXPECT_TRUE(other->attached());
+    EXPECT_TRUE(tree.root->needsLayout());
+    tree.owner.flushLayout();
+
+    tree.root->setChildren({other, tree.child});
+    EXPECT_FALSE(tree.root->needsLayout()) << "the same list changes nothing";
+
+    tree.root->setChildren({other});
+    EXPECT_EQ(tree.child->parent(), nullptr);
+    EXPECT_FALSE(tree.child->attached());
+    EXPECT_FALSE(tree.leaf->attached()) << "a dropped child takes its subtree along";
+}
+
+TEST(RenderBoxHitTest, ChildrenAreTestedInReversePaintOrderUntilOneIsHit) {
+    auto root = std::make_shared<TestBox>(Size{100, 100}, colors::white, false);
+    auto bottom = std::make_shared<TestBox>(Size{50, 50});
+    auto top = std::make_shared<TestBox>(Size{30, 30});
+    auto hollow = std::make_shared<TestBox>(Size{80, 80}, colors::white, false);
+    root->setChildren({bottom, top, hollow});
+    root->layout(BoxConstraints::loose({100, 100}));
+    top->parentData().offset = {20, 20};
+
+    const auto path = [&](Offset position) {
+        HitTestResult result(position);
+        root->hitTest(result, position);
+        std::vector<RenderBox*> boxes;
+        for (const HitTestEntry& entry : result.path()) {
+            boxes.push_back(entry.target.get());
+        }
+        return boxes;
+    };
+    EXPECT_EQ(path({25, 25}), (std::vector<RenderBox*>{top.get(), root.get()}));
+    EXPECT_EQ(path({5, 5}), (std::vector<RenderBox*>{bottom.get(), root.get()}));
+    EXPECT_TRUE(path({70, 70}).empty()) << "only a hollow box lies there";
+
+    HitTestResult result({25, 25});
+    root->hitTest(result, {25, 25});
+    EXPECT_EQ(result.path().front().origin, (Offset{20, 20}));
+}
+
+TEST(RenderBoxPaint, ChildrenArePaintedInOrderAtTheirOffsets) {
+    auto root = std::make_shared<TestBox>(Size{100, 100}, Color(0xFF000001));
+    auto first = std::make_shared<TestBox>(Size{10, 10}, Color(0xFF000002));
+    auto second = std::make_shared<TestBox>(Size{10, 10}, Color(0xFF000003));
+    root->setChildren({first, second});
+    root->layout(BoxConstraints::loose({100, 100}));
+    first->parentData().offset = {5, 0};
+    second->parentData().offset = {0, 7};
+
+    RecordingCanvas canvas;
+    root->paint(canvas, {1, 1});
+    ASSERT_EQ(canvas.fills.size(), 3u);
+    EXPECT_EQ(canvas.fills[0].first, Rect::fromLTWH(1, 1, 100, 100));
+    EXPECT_EQ(canvas.fills[1].first, Rect::fromLTWH(6, 1, 10, 10));
+    EXPECT_EQ(canvas.fills[2].first, Rect::fromLTWH(1, 8, 10, 10));
+    EXPECT_EQ(second->localToGlobal({1, 1}), (Offset{1, 8}));
+}
+
+TEST(PipelineOwner, PaintsOnlyWhenSomethingAskedForIt) {
+    Tree tree;
+    RecordingCanvas canvas;
+    EXPECT_TRUE(tree.owner.flushPaint(canvas)) << "the first layout asks for a paint";
+    EXPECT_FALSE(tree.owner.flushPaint(canvas));
+    tree.leaf->markNeedsPaint();
+    EXPECT_TRUE(tree.owner.flushPaint(canvas));
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,58 @@
+#include "toolkit/rendering/paragraph.h"
+
+#include "toolkit/painting/canvas.h"
+#include "toolkit/painting/text_layout.h"
+
+namespace tk {
+
+RenderParagraph::RenderParagraph(std::string text, TextStyle style)
+    : _text(std::move(text)), _style(std::move(style)) {}
+
+RenderParagraph::~RenderParagraph() = default;
+
+void RenderParagraph::setText(std::string text) {
+    if (_text == text) {
+        return;
+    }
+    _text = std::move(text);
+    _layout.reset();
+    markNeedsLayout();
+}
+
+void RenderParagraph::setStyle(TextStyle style) {
+    if (_style == style) {
+        return;
+    }
+    _style = std::move(style);
+    _layout.reset();
+    markNeedsLayout();
+}
+
+void RenderParagraph::performLayout() {
+    const double maxWidth = constraints().maxWidth;
+    // A line that fitted uncut stays valid under any limit it still fits in.
+    const bool reusable =
+        _layout && (_layoutMaxWidth == maxWidth ||
+                    (!_layout->isEllipsized() && _layout->size().width <= maxWidth));
+    if (!reusable) {
+        TextLayout::Options options;
+        if (maxWidth < kInfinity) {
+            options.maxWidth = maxWidth;
+        }
+        _layout = std::make_unique<TextLayout>(_text, _style, options);
+        _layoutMaxWidth = maxWidth;
+    }
+    setSize(constraints().constrain(_layout->size()));
+}
+
+void RenderParagraph::paint(Canvas& canvas, Offset offset) {
+    if (_layout) {
+        canvas.drawText(*_layout, offset);
+    }
+}
+
+bool RenderParagraph::hitTestSelf(Offset) {
+    return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,58 @@
+#include "toolkit/rendering/pointer_boxes.h"
+
+#include "toolkit/rendering/hit_test.h"
+#include "toolkit/rendering/pipeline_owner.h"
+
+namespace tk {
+
+bool RenderBehaviorBox::hitTest(HitTestResult& result, Offset position) {
+    if (!size().contains(position)) {
+        return false;
+    }
+    const bool hit = hitTestChildren(result, position) || hitTestSelf(position);
+    if (hit || _behavior == HitTestBehavior::translucent) {
+        result.add(*this, position);
+    }
+    return hit;
+}
+
+bool RenderBehaviorBox::hitTestSelf(Offset) {
+    return _behavior == HitTestBehavior::opaque;
+}
+
+void RenderPointerListener::handleEvent(const PointerEvent& event, const HitTestEntry&) {
+    const PointerHandler* handler = nullptr;
+    switch (event.kind) {
+        case PointerEventKind::down:
+            handler = &_handlers.onPointerDown;
+            break;
+        case PointerEventKind::move:
+            handler = &_handlers.onPointerMove;
+            break;
+        case PointerEventKind::up:
+            handler = &_handlers.onPointerUp;
+            break;
+        case PointerEventKind::cancel:
+            handler = &_handlers.onPointerCancel;
+            break;
+        case PointerEventKind::hover:
+            handler = &_handlers.onPointerHover;
+            break;
+        case PointerEventKind::scroll:
+            handler = &_handlers.onPointerSignal;
+            break;
+    }
+    if (handler != nullptr && *handler) {
+        (*handler)(event);
+    }
+}
+
+void RenderMouseRegion::setHandlers(MouseRegionHandlers handlers) {
+    const bool cursorChanged = handlers.cursor != _handlers.cursor;
+    _handlers = std::move(handlers);
+    if (cursorChanged && owner() != nullptr) {
+        owner()->requestVisualUpdate();
+    }
+}
+
+}  // namespace tk

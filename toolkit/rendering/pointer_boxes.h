@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "toolkit/input/mouse_cursor.h"
+#include "toolkit/input/pointer_event.h"
+#include "toolkit/rendering/render_box.h"
+
+namespace tk {
+
+// How a box that reacts to pointers takes part in hit testing.
+enum class HitTestBehavior {
+    deferToChild,  // hit only where a child is hit
+    opaque,        // hit anywhere in its bounds; boxes beneath are not tested
+    translucent,   // hit anywhere in its bounds; boxes beneath are tested too
+};
+
+class RenderBehaviorBox : public RenderBox {
+public:
+    explicit RenderBehaviorBox(HitTestBehavior behavior) : _behavior(behavior) {}
+    void setBehavior(HitTestBehavior behavior) { _behavior = behavior; }
+    HitTestBehavior behavior() const { return _behavior; }
+    bool hitTest(HitTestResult& result, Offset position) override;
+
+protected:
+    bool hitTestSelf(Offset position) override;
+
+private:
+    HitTestBehavior _behavior;
+};
+
+using PointerHandler = std::function<void(const PointerEvent&)>;
+
+// Raw pointer events of the pointers whose hit path holds this box.
+struct PointerHandlers {
+    PointerHandler onPointerDown;
+    PointerHandler onPointerMove;
+    PointerHandler onPointerUp;
+    PointerHandler onPointerCancel;
+    PointerHandler onPointerHover;
+    PointerHandler onPointerSignal;  // scroll
+};
+
+class RenderPointerListener : public RenderBehaviorBox {
+public:
+    RenderPointerListener(PointerHandlers handlers, HitTestBehavior behavior)
+        : RenderBehaviorBox(behavior), _handlers(std::move(handlers)) {}
+    void setHandlers(PointerHandlers handlers) { _handlers = std::move(handlers); }
+    void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
+
+private:
+    PointerHandlers _handlers;
+};
+
+// A hover region: the binding's hover tracking calls these as the mouse
+// enters, moves over and leaves it, and shows the cursor of the top-most
+// region under the mouse that sets one (none: what lies beneath decides).
+struct MouseRegionHandlers {
+    PointerHandler onEnter;
+    PointerHandler onHover;
+    PointerHandler onExit;
+    std::optional<MouseCursor> cursor;
+};
+
+class RenderMouseRegion : public RenderBehaviorBox {
+public:
+    RenderMouseRegion(MouseRegionHandlers handlers, HitTestBehavior behavior)
+        : RenderBehaviorBox(behavior), _handlers(std::move(handlers)) {}
+    void setHandlers(MouseRegionHandlers handlers);
+    const MouseRegionHandlers& handlers() const { return _handlers; }
+
+private:
+    MouseRegionHandlers _handlers;
+};
+
+}  // namespace tk

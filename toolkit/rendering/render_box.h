@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/core/geometry.h"
+
+namespace tk {
+
+class Canvas;
+class HitTestResult;
+class PipelineOwner;
+struct HitTestEntry;
+struct PointerEvent;
+
+// What a parent keeps about one child: where it placed it, plus whatever a
+// layout adds (flags, flex factors, ids) in a subclass made by setupParentData.
+struct ParentData {
+    virtual ~ParentData() = default;
+    Offset offset;
+};
+
+class RenderBox;
+using RenderBoxPtr = std::shared_ptr<RenderBox>;
+
+// A node of the render tree: a box sized under constraints by its parent,
+// painted at an offset and hit-tested in its own coordinates.
+//
+// The base class is a usable box: it lays every child out with its own
+// constraints, takes the size of its first child (or the smallest size), paints
+// the children in order and hit-tests them in reverse paint order. Layouts
+// override performLayout, paint and hitTestChildren as they need.
+//
+// Render boxes are always owned by shared pointers: a parent holds its
+// children, the element that made a box holds it, and a pointer's hit path
+// holds its targets until the pointer is released.
+class RenderBox : public std::enable_shared_from_this<RenderBox> {
+public:
+    RenderBox();
+    virtual ~RenderBox();
+    RenderBox(const RenderBox&) = delete;
+    RenderBox& operator=(const RenderBox&) = delete;
+
+    // Tree.
+    RenderBox* parent() const { return _parent; }
+    const std::vector<RenderBoxPtr>& children() const { return _children; }
+    // The first child, for boxes that hold one.
+    RenderBox* child() const { return _children.empty() ? nullptr : _children.front().get(); }
+    // Adopts new children, drops missing ones and takes the given order; does
+    // nothing (and keeps the layout clean) when the list is unchanged.
+    void setChildren(std::vector<RenderBoxPtr> children);
+    void addChild(RenderBoxPtr child);
+    void removeChild(RenderBox& child);
+    int depth() const { return _depth; }
+    ParentData& parentData() { return *_parentData; }
+    const ParentData& parentData() const { return *_parentData; }
+    template <typename T>
+    T& parentDataAs() {
+        return static_cast<T&>(*_parentData);
+    }
+
+    PipelineOwner* owner() const { return _owner; }
+    bool attached() const { return _owner != nullptr; }
+    void attach(PipelineOwner& owner);
+    void detach();
+
+    // Layout. Work is skipped when the constraints equal the previous ones
+    // (BoxConstraints::equals, so a subclass flag counts) and nothing in this
+    // subtree asked for a new layout. A parent that does not read the child's
+    // size passes parentUsesSize false, which lets the child lay itself out
+    // again without its parent.
+    void layout(const BoxConstraints& constraints, bool parentUsesSize = false);
+    bool hasConstraints() const { return _constraints != nullptr; }
+    const BoxConstraints& constraints() const;
+    Size size() const { return _size; }
+    bool needsLayout() const { return _needsLayout; }
+    void markNeedsLayout();
+
+    // Paint at offset, which is where this box's top-left corner lies on the
+    // canvas. A parent paints a child at offset + the child's parentData offset.
+    virtual void paint(Canvas& canvas, Offset offset);
+    void markNeedsPaint();
+
+    // position is in this box's coordinates. Adds the boxes hit, deepest
+    // first, and answers whether the position hit this box (which stops the
+    // siblings beneath it from being tested).
+    virtual bool hitTest(HitTestResult& result, Offset position);
+    // Called for every pointer event dispatched to the hit path that holds
+    // this box; the event's localPosition is in this box's coordinates.
+    virtual void handleEvent(const PointerEvent& event, const HitTestEntry& entry);
+
+    // Through the children's parent data offsets up to the root.
+    Offset localToGlobal(Offset point = {}) const;
+    Offset globalToLocal(Offset point) const;
+
+protected:
+    virtual void performLayout();
+    // Gives a newly adopted child the parent data this layout uses, usually
+    // by calling ensureParentData with the layout's ParentData subclass.
+    virtual void setupParentData(RenderBox& child);
+    template <typename T>
+    static void ensureParentData(RenderBox& child) {
+        if (dynamic_cast<T*>(child._parentData.get()) == nullptr) {
+            child._parentData = std::make_unique<T>();
+        }
+    }
+    void setSize(Size size) { _size = size; }
+
+    virtual bool hitTestChildren(HitTestResult& result, Offset position);
+    virtual bool hitTestSelf(Offset position);
+    void paintChildren(Canvas& canvas, Offset offset);
+    void paintChild(RenderBox& child, Canvas& canvas, Offset offset);
+    // Tests child at the position shifted by the child's offset.
+    bool hitTestChild(RenderBox& child, HitTestResult& result, Offset position);
+
+private:
+    void _adopt(RenderBox& child);
+    void _drop(RenderBox& child);
+    void _redepth(int depth);
+    void _markParentNeedsLayout();
+    void _layoutWithoutResize();
+
+    friend class PipelineOwner;
+
+    RenderBox* _parent = nullptr;
+    std::vector<RenderBoxPtr> _children;
+    std::unique_ptr<ParentData> _parentData;
+    int _depth = 0;
+    PipelineOwner* _owner = nullptr;
+
+    std::unique_ptr<BoxConstraints> _constraints;
+    Size _size;
+    bool _needsLayout = true;
+    bool _isRelayoutBoundary = false;
+    bool _kept = false;  // scratch mark of setChildren
+};
+
+}  // namespace tk

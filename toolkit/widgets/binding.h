@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "toolkit/core/color.h"
+#include "toolkit/input/gesture_context.h"
+#include "toolkit/input/key_event.h"
+#include "toolkit/input/pointer_event.h"
+#include "toolkit/rendering/hit_test.h"
+#include "toolkit/rendering/mouse_tracker.h"
+#include "toolkit/rendering/pipeline_owner.h"
+#include "toolkit/widgets/framework.h"
+
+namespace tk {
+
+class EventLoop;
+class FocusNode;
+class Window;
+
+// Ties a widget tree to a window and an event loop: owns the element tree,
+// the render pipeline, the gesture arena and router, the hover tracking and
+// the keyboard focus.
+//
+// A frame is one loop task, scheduled only when something is dirty: it
+// builds the dirty elements, lays out, paints into the window's back buffer
+// when anything must be painted, presents, then runs the post-frame
+// callbacks. Exceptions of builds, layouts, paints and event callbacks are
+// reported (tk::reportError) and the application keeps running.
+class WidgetsBinding {
+public:
+    WidgetsBinding(Window& window, EventLoop& loop);
+    ~WidgetsBinding();
+    WidgetsBinding(const WidgetsBinding&) = delete;
+    WidgetsBinding& operator=(const WidgetsBinding&) = delete;
+
+    // Shows app as the window's content. A later call updates the tree in
+    // place as far as the widgets allow.
+    void runApp(WidgetPtr app);
+    Element* rootElement() const { return _root.get(); }
+    RenderBox* renderView() const { return _pipeline.root(); }
+
+    void scheduleFrame();
+    bool hasScheduledFrame() const { return _frameScheduled; }
+    void drawFrame();
+    // Runs once after the next frame has been drawn.
+    void addPostFrameCallback(std::function<void()> callback);
+    // Frames that painted, for tests and benchmarks.
+    int paintedFrameCount() const { return _paintedFrames; }
+
+    // Input, as delivered by the window.
+    void handlePointerEvent(const PointerEvent& event);
+    void handleKeyEvent(const KeyEvent& event);
+    void handleTextInput(const TextInputEvent& event);
+    void handleResize(Size size);
+
+    HitTestResult hitTest(Offset position) const;
+
+    GestureContext& gestures() { return _gestures; }
+    Window& window() const { return _window; }
+    EventLoop& loop() const { return _loop; }
+    BuildOwner& buildOwner() { return _buildOwner; }
+    PipelineOwner& pipelineOwner() { return _pipeline; }
+
+    FocusNode* focusedNode() const { return _focused; }
+    // Moves the focus (null: nobody); tells the old and the new node.
+    void setFocus(FocusNode* node);
+
+private:
+    void _paint();
+    void _dispatch(const PointerEvent& event, const std::vector<HitTestEntry>& path);
+
+    Window& _window;
+    EventLoop& _loop;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    BuildOwner _buildOwner;
+    PipelineOwner _pipeline;
+    GestureContext _gestures;
+    MouseTracker _mouseTracker;
+    std::unique_ptr<Element> _root;
+    std::map<int, std::vector<HitTestEntry>> _pointerPaths;
+    std::vector<std::function<void()>> _postFrameCallbacks;
+    FocusNode* _focused = nullptr;
+    bool _frameScheduled = false;
+    bool _inFrame = false;
+    int _paintedFrames = 0;
+};
+
+}  // namespace tk

@@ -1,0 +1,131 @@
+#include "toolkit/widgets/render_object_widget.h"
+
+#include <algorithm>
+
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
+
+namespace tk {
+namespace {
+
+std::vector<WidgetPtr> withoutNulls(std::vector<WidgetPtr> widgets) {
+    std::erase(widgets, nullptr);
+    return widgets;
+}
+
+}  // namespace
+
+RenderObjectWidget::RenderObjectWidget(KeyPtr key, std::vector<WidgetPtr> children)
+    : Widget(std::move(key)), children(withoutNulls(std::move(children))) {}
+
+void RenderObjectWidget::updateRenderObject(BuildContext&, RenderBox&) const {}
+
+std::unique_ptr<Element> RenderObjectWidget::createElement() const {
+    return std::make_unique<RenderObjectElement>(*this);
+}
+
+RenderObjectElement::RenderObjectElement(const RenderObjectWidget& widget) : Element(widget) {}
+
+RenderObjectElement::~RenderObjectElement() = default;
+
+void RenderObjectElement::mount(Element* parent, BuildOwner& owner) {
+    Element::mount(parent, owner);
+    _renderObject = renderObjectWidget().createRenderObject(*this);
+    for (Element* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent()) {
+        if (auto* element = dynamic_cast<RenderObjectElement*>(ancestor)) {
+            _ancestorRenderObjectElement = element;
+            owner.scheduleRenderChildrenUpdate(*element);
+            break;
+        }
+    }
+    updateChildElements();
+}
+
+void RenderObjectElement::update(const WidgetPtr& newWidget) {
+    Element::update(newWidget);
+    renderObjectWidget().updateRenderObject(*this, *_renderObject);
+    updateChildElements();
+}
+
+void RenderObjectElement::updateChildElements() {
+    setChildElements(renderObjectWidget().children);
+}
+
+void RenderObjectElement::setChildElements(std::vector<WidgetPtr> widgets) {
+    if (widgets.empty() && _children.empty()) {
+        return;
+    }
+    _children = updateChildren(std::move(_children), withoutNulls(std::move(widgets)));
+    owner().scheduleRenderChildrenUpdate(*this);
+}
+
+void RenderObjectElement::performRebuild() {
+    renderObjectWidget().updateRenderObject(*this, *_renderObject);
+}
+
+void RenderObjectElement::visitChildren(const std::function<void(Element&)>& visitor) const {
+    for (const std::unique_ptr<Element>& child : _children) {
+        visitor(*child);
+    }
+}
+
+void RenderObjectElement::unmount() {
+    // When the ancestor leaves the tree too, its box takes this one along.
+    if (_ancestorRenderObjectElement != nullptr && _ancestorRenderObjectElement->mounted()) {
+        if (RenderBox* parentBox = _renderObject->parent()) {
+            parentBox->removeChild(*_renderObject);
+        }
+        owner().scheduleRenderChildrenUpdate(*_ancestorRenderObjectElement);
+    }
+    Element::unmount();
+}
+
+void RenderObjectElement::updateRenderChildren() {
+    std::vector<RenderBoxPtr> boxes;
+    std::vector<RenderObjectElement*> elements;
+    boxes.reserve(_children.size());
+    for (const std::unique_ptr<Element>& child : _children) {
+        if (RenderObjectElement* element = child->renderObjectElement()) {
+            boxes.push_back(element->_renderObject);
+            elements.push_back(element);
+        }
+    }
+    _renderObject->setChildren(std::move(boxes));
+    for (RenderObjectElement* element : elements) {
+        element->_applyParentData();
+    }
+}
+
+void RenderObjectElement::_applyParentData() {
+    for (Element* e = parent(); e != nullptr && e != _ancestorRenderObjectElement;
+         e = e->parent()) {
+        if (const auto* data = dynamic_cast<const ParentDataWidget*>(&e->widget())) {
+            guarded("while applying the parent data of " + widgetTypeName(*data),
+                    [&] { data->applyParentData(*_renderObject); });
+        }
+    }
+}
+
+std::unique_ptr<Element> ParentDataWidget::createElement() const {
+    return std::make_unique<ParentDataElement>(*this);
+}
+
+void ParentDataWidget::_wrongParent() const {
+    throw ArgumentError(widgetTypeName(*this) +
+                        " is not placed directly in a layout that uses it.");
+}
+
+void ParentDataElement::update(const WidgetPtr& newWidget) {
+    ProxyElement::update(newWidget);
+    // The render box under this widget gets the new data when its parent
+    // collects its children again.
+    visitAncestorElements([](Element& ancestor) {
+        if (auto* element = dynamic_cast<RenderObjectElement*>(&ancestor)) {
+            element->owner().scheduleRenderChildrenUpdate(*element);
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace tk
