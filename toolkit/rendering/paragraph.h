@@ -21,6 +21,7 @@ public:
     void setText(std::string text);
     void setStyle(TextStyle style);
     const std::string& text() const { return _text; }
+    const TextStyle& style() const { return _style; }
     void paint(Canvas& canvas, Offset offset) override;
 
 protected:

@@ -68,8 +68,9 @@ void PipelineOwner::flushLayout() {
         std::vector<RenderBoxPtr> dirty;
         dirty.swap(_dirtyLayout);
         std::sort(dirty.begin(), dirty.end(), [](const RenderBoxPtr& a, const RenderBoxPtr& b) {
-            return a->depth() < b->depth();
+            return a->depth() != b->depth() ? a->depth() < b->depth() : a < b;
         });
+        dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
         for (const RenderBoxPtr& box : dirty) {
             if (box->owner() != this) {
                 continue;
