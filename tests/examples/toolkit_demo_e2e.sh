@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# End-to-end test of the toolkit demo in a real X window: clicks, typing,
+# dragging and hovering with xdotool, checked by the pixels of screenshots.
+#
+# Usage: toolkit_demo_e2e.sh <toolkit_demo executable>
+# Needs an X display (CI runs under xvfb-run); exits 77 (skipped) without one.
+# E2E_SCREENSHOTS=<dir> keeps the screenshots there; after a failure they are
+# kept anyway and their folder is printed.
+#
+# Positions and colours are those of examples/toolkit_demo/main.cpp, in the
+# demo's logical pixels.
+set -euo pipefail
+
+demo=${1:?"usage: $0 <toolkit_demo executable>"}
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "skipped: no DISPLAY (run under xvfb-run -a -s \"-screen 0 1280x800x24\")"
+  exit 77
+fi
+
+# /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
+import=/usr/bin/import
+convert=$(command -v convert-im6 || echo /usr/bin/convert)
+for tool in xdotool "$import" "$convert"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing (scripts/setup.sh installs xdotool and imagemagick)" >&2
+    exit 1
+  fi
+done
+
+shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
+mkdir -p "$shots"
+failures=0
+demo_pid=
+
+cleanup() {
+  if [ -n "$demo_pid" ]; then
+    kill "$demo_pid" 2>/dev/null || true
+    wait "$demo_pid" 2>/dev/null || true
+  fi
+  if ((failures)) || [ -n "${E2E_SCREENSHOTS:-}" ]; then
+    echo "screenshots: $shots"
+  else
+    rm -rf "$shots"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Colours (RRGGBB) from the demo's palette.
+header=37474F
+tap_off=B0BEC5
+tap_on=FF8F00
+track=E3E8EB
+drag_box=3949AB
+hover=E0F2F1
+hovered=26A69A
+
+"$demo" >"$shots/demo.log" 2>&1 &
+demo_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Toolkit demo$' | head -n 1) || true
+if [ -z "$window" ]; then
+  failures=1
+  echo "FAIL: the demo window did not appear; demo output:" >&2
+  cat "$shots/demo.log" >&2
+  exit 1
+fi
+
+# Physical pixels per logical pixel: the window is 640 logical pixels wide.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$(awk -v width="$WIDTH" 'BEGIN { print width / 640 }')
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
+
+shoot() { "$import" -window "$window" "$shots/$1.png"; }
+
+pixel() { # shot x y -> RRGGBB
+  "$convert" "$shots/$1.png" -format "%[hex:p{$(px "$2"),$(px "$3")}]" info:
+}
+
+dark_pixels() { # shot x y width height -> number of pixels darker than mid-grey
+  "$convert" "$shots/$1.png" -crop "$(px "$4")x$(px "$5")+$(px "$2")+$(px "$3")" +repage \
+    -colorspace Gray -threshold 50% -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+# Input reaches the demo through its event loop: every check waits up to
+# five seconds for the screen to show the expected state.
+retry() { # command... ; runs it until it succeeds
+  for _ in $(seq 50); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+color_is() { # x y RRGGBB
+  shoot current
+  got=$(pixel current "$1" "$2")
+  [ "$got" = "$3" ]
+}
+
+expect_color() { # description x y RRGGBB
+  if retry color_is "$2" "$3" "$4"; then
+    echo "ok: $1"
+  else
+    fail "$1: pixel ($2, $3) is #$got, expected #$4"
+  fi
+}
+
+# The text inside the field's border.
+field_dark_pixels() { shoot current && dark_pixels current 228 228 392 56; }
+
+field_count_is() { # comparison number: e.g. -gt 100
+  count=$(field_dark_pixels)
+  [ "$count" "$1" "$2" ]
+}
+
+expect_field() { # description comparison number
+  if retry field_count_is "$2" "$3"; then
+    echo "ok: $1 ($count dark pixels)"
+  else
+    fail "$1: the field has $count dark pixels, expected $2 $3"
+  fi
+}
+
+click() { xdotool mousemove --window "$window" "$(px "$1")" "$(px "$2")" click 1; }
+
+# The first frame.
+expect_color "header painted" 8 8 "$header"
+shoot before
+expect_color "box 2 starts grey" 132 68 "$tap_off"
+expect_color "the drag box starts at the left end" 20 148 "$drag_box"
+expect_color "the hover box starts plain" 20 228 "$hover"
+
+click 176 96
+expect_color "a click turns box 2 orange" 132 68 "$tap_on"
+expect_color "box 1 stays grey" 20 68 "$tap_off"
+click 176 96
+expect_color "a second click turns box 2 grey again" 132 68 "$tap_off"
+click 288 96
+expect_color "a click turns box 3 orange" 244 68 "$tap_on"
+
+# The field takes the focus after the first frame; the keyboard follows the
+# window's X focus.
+xdotool windowfocus --sync "$window"
+empty=$(field_dark_pixels)
+xdotool type --delay 20 "Hello, toolkit"
+expect_field "typed text shows in the field" -gt $((empty + 200))
+typed=$count
+xdotool type --delay 20 "ü"
+expect_field "a two-byte character shows" -gt "$typed"
+xdotool key BackSpace
+expect_field "backspace takes the whole two-byte character away" -eq "$typed"
+xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+expect_field "backspace deletes characters" -lt "$typed"
+xdotool type --delay 20 "kit"
+
+# A horizontal drag of 240 pixels, with some vertical wobble that the
+# axis-locked drag ignores.
+xdotool mousemove --window "$window" "$(px 64)" "$(px 176)" mousedown 1
+for step in $(seq 1 12); do
+  xdotool mousemove --window "$window" "$(px $((64 + step * 20)))" "$(px $((176 + step % 3 * 8)))"
+  sleep 0.02
+done
+xdotool mouseup 1
+expect_color "the dragged box has moved right" 300 148 "$drag_box"
+expect_color "the track shows where the box was" 20 148 "$track"
+expect_color "the drag box stays on its track" 300 204 "$drag_box"
+
+xdotool mousemove --window "$window" "$(px 112)" "$(px 256)"
+expect_color "hovering highlights the hover box" 20 228 "$hovered"
+shoot after
+xdotool mousemove --window "$window" "$(px 112)" "$(px 360)"
+expect_color "leaving the hover box ends the highlight" 20 228 "$hover"
+
+if ! kill -0 "$demo_pid" 2>/dev/null; then
+  fail "the demo ended during the test; its output:"
+  cat "$shots/demo.log" >&2
+fi
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
