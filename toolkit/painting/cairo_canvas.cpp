@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -62,6 +64,10 @@ PixelBox devicePixels(cairo_t* cr, const Rect& rect, Snap snap) {
             edge(std::fmax(x0, x1), false), edge(std::fmax(y0, y1), false)};
 }
 
+bool isWholePixel(double v) {
+    return std::fabs(v - std::round(v)) < 1e-6;
+}
+
 }  // namespace
 
 CairoCanvas::CairoCanvas(uint32_t* pixels, int width, int height, int stride,
@@ -83,6 +89,7 @@ CairoCanvas::CairoCanvas(uint32_t* pixels, int width, int height, int stride,
     _surface = wrapPixels(pixels, width, height, stride);
     _cr = cairo_create(_surface);
     cairo_scale(_cr, devicePixelRatio, devicePixelRatio);
+    _clips.push_back({0, 0, width, height, true});
 }
 
 CairoCanvas::~CairoCanvas() {
@@ -93,15 +100,15 @@ CairoCanvas::~CairoCanvas() {
 
 void CairoCanvas::save() {
     cairo_save(_cr);
-    ++_saveDepth;
+    _clips.push_back(_clips.back());
 }
 
 void CairoCanvas::restore() {
     // Cairo would put the whole context in an error state instead.
-    if (_saveDepth == 0)
+    if (_clips.size() == 1)
         throw StateError("restore() without a matching save()");
     cairo_restore(_cr);
-    --_saveDepth;
+    _clips.pop_back();
 }
 
 void CairoCanvas::translate(Offset offset) {
@@ -124,6 +131,30 @@ void CairoCanvas::clipRect(const Rect& rect) {
     }
     cairo_clip(_cr);
     cairo_set_antialias(_cr, antialias);
+    narrowPixelClip(rect);
+}
+
+void CairoCanvas::narrowPixelClip(const Rect& rect) {
+    PixelClip& clip = _clips.back();
+    if (rect.isEmpty()) {
+        clip = {0, 0, 0, 0, clip.rectangular};
+        return;
+    }
+    double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
+    cairo_user_to_device(_cr, &x0, &y0);
+    cairo_user_to_device(_cr, &x1, &y1);
+    // Where an edge cuts through pixels, only Cairo knows which are in.
+    auto cutsPixels = [](double edge, int low, int high) {
+        return edge > low && edge < high && !isWholePixel(edge);
+    };
+    if (cutsPixels(x0, clip.left, clip.right) || cutsPixels(x1, clip.left, clip.right) ||
+        cutsPixels(y0, clip.top, clip.bottom) || cutsPixels(y1, clip.top, clip.bottom)) {
+        clip.rectangular = false;
+    }
+    const PixelBox box = devicePixels(_cr, rect, Snap::nearest)
+                             .intersect({clip.left, clip.top, clip.right, clip.bottom});
+    clip = {box.left, box.top, std::max(box.left, box.right), std::max(box.top, box.bottom),
+            clip.rectangular};
 }
 
 void CairoCanvas::clipRRect(const Rect& rect, double radius) {
@@ -142,15 +173,41 @@ void CairoCanvas::clipRRect(const Rect& rect, double radius) {
         cairo_close_path(_cr);
     }
     cairo_clip(_cr);
+    _clips.back().rectangular = false;
 }
 
 void CairoCanvas::fillRect(const Rect& rect, Color color) {
+    if (fillWholePixels(rect, color))
+        return;
     const Rect r = visiblePart(rect);
     if (r.isEmpty())
         return;
     setColor(color);
     cairo_rectangle(_cr, r.left, r.top, r.width(), r.height());
     cairo_fill(_cr);
+}
+
+// Most of a frame is opaque boxes on whole pixels: those are written
+// directly, which is several times cheaper than a Cairo fill per box. The
+// result is the same pixels Cairo would produce. Cairo keeps no copy of the
+// target surface, so writing past it is safe.
+bool CairoCanvas::fillWholePixels(const Rect& rect, Color color) {
+    const PixelClip& clip = _clips.back();
+    if (color.alpha() != 0xFF || !clip.rectangular)
+        return false;
+    double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
+    cairo_user_to_device(_cr, &x0, &y0);
+    cairo_user_to_device(_cr, &x1, &y1);
+    // An infinite edge is not a whole pixel either: Cairo clips those.
+    if (!isWholePixel(x0) || !isWholePixel(y0) || !isWholePixel(x1) || !isWholePixel(y1))
+        return false;
+    const PixelBox box = devicePixels(_cr, rect, Snap::nearest)
+                             .intersect({clip.left, clip.top, clip.right, clip.bottom});
+    if (box.isEmpty())
+        return true;
+    // Opaque: the premultiplied pixel is the colour itself.
+    pixman_fill(_pixels, _stride, 32, box.left, box.top, box.width(), box.height(), color.value);
+    return true;
 }
 
 void CairoCanvas::fillPath(const Path& path, Color color) {

@@ -42,7 +42,16 @@ public:
     void writePng(const std::string& path) const;
 
 private:
+    // The clip in whole device pixels while it is made of rects only; a
+    // rounded clip leaves the pixels to Cairo.
+    struct PixelClip {
+        int left, top, right, bottom;
+        bool rectangular;
+    };
+
     Rect visiblePart(const Rect& rect) const;
+    void narrowPixelClip(const Rect& rect);
+    bool fillWholePixels(const Rect& rect, Color color);
     void setColor(Color color);
     void addPath(const Path& path);
 
@@ -53,7 +62,7 @@ private:
     double _devicePixelRatio;
     _cairo_surface* _surface = nullptr;
     _cairo* _cr = nullptr;
-    int _saveDepth = 0;
+    std::vector<PixelClip> _clips;  // one per save(), the current one last
 };
 
 // Pixels of its own, transparent at first, with a CairoCanvas over them: for

@@ -25,6 +25,16 @@ std::string typeName(const std::type_info& type) {
     return name;
 }
 
+bool guardedFor(std::string_view doing, const Widget& widget, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        reportError(std::current_exception(), std::string(doing) + " " + widgetTypeName(widget));
+        return false;
+    }
+}
+
 // Element ------------------------------------------------------------------
 
 Element::Element(const Widget& widget) : _widget(widget.shared_from_this()) {}
@@ -307,7 +317,7 @@ RenderObjectElement* ComponentElement::renderObjectElement() {
 void ComponentElement::performRebuild() {
     WidgetPtr built;
     // A failed build shows nothing at this place and the app goes on.
-    guarded("while building " + widgetTypeName(widget()), [&] { built = build(); });
+    guardedFor("while building", widget(), [&] { built = build(); });
     _child = updateChild(std::move(_child), built);
 }
 
@@ -371,9 +381,9 @@ StatefulElement::~StatefulElement() = default;
 
 void StatefulElement::mount(Element* parent, BuildOwner& owner) {
     Element::mount(parent, owner);
-    const std::string context = "while initializing the state of " + widgetTypeName(widget());
-    guarded(context, [&] { _state->initState(); });
-    guarded(context, [&] { _state->didChangeDependencies(); });
+    guardedFor("while initializing the state of", widget(), [&] { _state->initState(); });
+    guardedFor("while initializing the state of", widget(),
+               [&] { _state->didChangeDependencies(); });
     rebuild(true);
 }
 
@@ -381,7 +391,7 @@ void StatefulElement::update(const WidgetPtr& newWidget) {
     const WidgetPtr oldWidget = widgetPtr();
     ComponentElement::update(newWidget);
     _state->_widget = newWidget;
-    guarded("while updating the state of " + widgetTypeName(widget()),
+    guardedFor("while updating the state of", widget(),
             [&] { _state->updateWidget(*oldWidget); });
     rebuild(true);
 }
@@ -398,20 +408,20 @@ WidgetPtr StatefulElement::build() {
 void StatefulElement::performRebuild() {
     if (_dependenciesChanged) {
         _dependenciesChanged = false;
-        guarded("while updating the state of " + widgetTypeName(widget()),
+        guardedFor("while updating the state of", widget(),
                 [&] { _state->didChangeDependencies(); });
     }
     ComponentElement::performRebuild();
 }
 
 void StatefulElement::deactivate() {
-    guarded("while deactivating the state of " + widgetTypeName(widget()),
+    guardedFor("while deactivating the state of", widget(),
             [&] { _state->deactivate(); });
     ComponentElement::deactivate();
 }
 
 void StatefulElement::unmount() {
-    guarded("while disposing the state of " + widgetTypeName(widget()), [&] { _state->dispose(); });
+    guardedFor("while disposing the state of", widget(), [&] { _state->dispose(); });
     _state->_element = nullptr;
     ComponentElement::unmount();
 }

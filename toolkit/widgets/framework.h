@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,10 @@ std::string typeName(const std::type_info& type);
 inline std::string widgetTypeName(const Widget& widget) {
     return typeName(typeid(widget));
 }
+
+// guarded() with the context "<doing> <widget type>", which is only spelled
+// out when fn fails: demangling on every build would cost more than the build.
+bool guardedFor(std::string_view doing, const Widget& widget, const std::function<void()>& fn);
 
 // An element's view of itself, handed to builders.
 class BuildContext {

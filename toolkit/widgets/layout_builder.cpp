@@ -27,7 +27,7 @@ private:
         owner().buildScope(
             [&] {
                 WidgetPtr built;
-                guarded("while building " + widgetTypeName(widget()), [&] {
+                guardedFor("while building", widget(), [&] {
                     built = static_cast<const LayoutBuilder&>(widget()).builder(*this, constraints);
                 });
                 setChildElements({built});

@@ -100,7 +100,7 @@ void RenderObjectElement::_applyParentData() {
     for (Element* e = parent(); e != nullptr && e != _ancestorRenderObjectElement;
          e = e->parent()) {
         if (const auto* data = dynamic_cast<const ParentDataWidget*>(&e->widget())) {
-            guarded("while applying the parent data of " + widgetTypeName(*data),
+            guardedFor("while applying the parent data of", *data,
                     [&] { data->applyParentData(*_renderObject); });
         }
     }

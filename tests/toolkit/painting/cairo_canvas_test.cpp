@@ -138,6 +138,62 @@ TEST(CairoCanvas, RestoreUndoesTranslationAndClip) {
     EXPECT_EQ(surface.pixel(2, 2), kOpaqueBlue) << "after restore the origin is back";
 }
 
+// Opaque fills on whole pixels skip Cairo; a path fill always goes through
+// it. Both must leave the same pixels, whatever the scale, offset and clips.
+TEST(CairoCanvas, RectFillsMatchCairosPixelsUnderAnyClip) {
+    struct Case {
+        const char* name;
+        double ratio;
+        Offset offset;
+        Rect clip;
+        double clipRadius;  // < 0: no clip; 0: a plain rect clip
+        Rect fill;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"whole pixels, unclipped", 1, {3, 4}, {}, -1, {2, 2, 20, 9}, kOpaqueRed},
+        {"whole pixels, clipped", 1, {0, 0}, {5, 5, 12, 30}, 0, {0, 0, 40, 40}, kOpaqueRed},
+        {"fractional fill", 1, {0, 0}, {}, -1, {2.5, 2, 20.25, 9.75}, kOpaqueRed},
+        {"fractional clip", 1, {0, 0}, {4.5, 4.5, 12.5, 30}, 0, {0, 0, 40, 40}, kOpaqueRed},
+        {"scaled to whole pixels", 2, {1.5, 0}, {2, 2, 10, 10}, 0, {0, 0.5, 7, 9}, kOpaqueRed},
+        {"scaled to fractions", 1.25, {0, 0}, {}, -1, {1, 1, 10, 10}, kOpaqueRed},
+        {"fractional scaled clip", 1.25, {0.5, 0}, {1, 1, 9, 9}, 0, {0, 0, 20, 20}, kOpaqueRed},
+        {"rounded clip", 1, {0, 0}, {2, 2, 30, 30}, 6, {0, 0, 40, 40}, kOpaqueRed},
+        {"translucent colour", 1, {0, 0}, {}, -1, {2, 2, 20, 9}, 0x80FF0000},
+        {"outside the surface", 1, {0, 0}, {}, -1, {-10, -10, 100, 100}, kOpaqueRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OffscreenSurface direct(48, 48, c.ratio);
+        OffscreenSurface viaCairo(48, 48, c.ratio);
+        for (OffscreenSurface* surface : {&direct, &viaCairo}) {
+            CairoCanvas& canvas = surface->canvas();
+            canvas.fillRect({0, 0, 48, 48}, Color(0x400000FF));
+            canvas.save();
+            canvas.translate(c.offset);
+            if (c.clipRadius == 0)
+                canvas.clipRect(c.clip);
+            else if (c.clipRadius > 0)
+                canvas.clipRRect(c.clip, c.clipRadius);
+            if (surface == &direct) {
+                canvas.fillRect(c.fill, Color(c.colour));
+            } else {
+                Path path;
+                path.addRect(c.fill);
+                canvas.fillPath(path, Color(c.colour));
+            }
+            canvas.restore();
+            // The clip is gone after restore, for both.
+            canvas.fillRect({0, 40, 48, 48}, Color(kOpaqueBlue));
+        }
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                ASSERT_EQ(direct.pixel(x, y), viaCairo.pixel(x, y)) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(CairoCanvas, NestedTranslationsAdd) {
     OffscreenSurface surface(30, 30);
     CairoCanvas& canvas = surface.canvas();
