@@ -14,6 +14,11 @@
 namespace dock::test {
 
 // A distinct content object per call; tests compare contents by identity only.
+// What a modifier says of a panel from another layout.
+inline const std::string kMembership =
+    "DockingArea belongs to another layout. Keep the DockingLayout in the state of the component "
+    "that shows it instead of creating a new one in each build.";
+
 std::shared_ptr<const tk::Widget> fakeContent();
 
 std::shared_ptr<DockingItem> item(std::optional<std::string> name, bool closable = true,

@@ -21,13 +21,10 @@ using test::findTabs;
 using test::isConsistent;
 using test::isReplaced;
 using test::item;
+using test::kMembership;
 using test::row;
 using test::tabs;
 using test::Workspace;
-
-const std::string kMembership =
-    "DockingArea belongs to another layout. Keep the DockingLayout in the state of the component "
-    "that shows it instead of creating a new one in each build.";
 
 TEST(RemoveItem, RebuildsTheWorkspaceWithoutThePanel) {
     struct Case {

@@ -5,12 +5,15 @@
 #include <optional>
 #include <vector>
 
+#include "tests/toolkit/rendering/flagged_constraints.h"
 #include "toolkit/painting/canvas.h"
 #include "toolkit/rendering/hit_test.h"
 #include "toolkit/rendering/pipeline_owner.h"
 
 namespace tk {
 namespace {
+
+using test::FlaggedConstraints;
 
 // A leaf that wants a fixed size and counts its layouts; it paints itself
 // as a rectangle of its colour and takes hits when solid.
@@ -42,21 +45,6 @@ protected:
 public:
     bool usesChildSize = true;
     std::optional<BoxConstraints> childConstraints;
-};
-
-// Constraints with one more field that must count as a change.
-class FlaggedConstraints : public BoxConstraints {
-public:
-    FlaggedConstraints(const BoxConstraints& limits, bool flag)
-        : BoxConstraints(limits), flag(flag) {}
-    bool equals(const BoxConstraints& other) const override {
-        const auto* o = dynamic_cast<const FlaggedConstraints*>(&other);
-        return o != nullptr && o->flag == flag && limitsEqual(other);
-    }
-    std::unique_ptr<BoxConstraints> clone() const override {
-        return std::make_unique<FlaggedConstraints>(*this);
-    }
-    bool flag;
 };
 
 // Logs the rectangles it is asked to fill.

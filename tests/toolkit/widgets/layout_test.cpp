@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit/rendering/flagged_constraints.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/layout_builder.h"
 
 namespace tk {
 namespace {
+
+using test::FlaggedConstraints;
 
 const KeyPtr kTarget = makeValueKey(std::string("target"));
 
@@ -85,21 +88,6 @@ TEST(Layout, BasicWidgetsPlaceTheirChildren) {
         EXPECT_TRUE(tester.errors().empty()) << c.name;
     }
 }
-
-// Constraints that carry one more flag, which counts in equality.
-class FlaggedConstraints : public BoxConstraints {
-public:
-    FlaggedConstraints(const BoxConstraints& limits, bool flag)
-        : BoxConstraints(limits), flag(flag) {}
-    bool equals(const BoxConstraints& other) const override {
-        const auto* o = dynamic_cast<const FlaggedConstraints*>(&other);
-        return o != nullptr && o->flag == flag && limitsEqual(other);
-    }
-    std::unique_ptr<BoxConstraints> clone() const override {
-        return std::make_unique<FlaggedConstraints>(*this);
-    }
-    bool flag;
-};
 
 class RenderFlagged : public RenderBox {
 public:
