@@ -48,20 +48,30 @@ struct PixelBox {
 
 enum class Snap { nearest, outward };
 
-// The user-space rect in whole device pixels; clamped to +-2^30 so that the
-// conversion stays defined for an unbounded clip.
-PixelBox devicePixels(cairo_t* cr, const Rect& rect, Snap snap) {
+// The user-space rect in device space. Only translations and scales reach
+// the matrix, so the result is still an axis-aligned rect.
+Rect toDevice(cairo_t* cr, const Rect& rect) {
     double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
+    return {std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1)};
+}
+
+// The device-space rect in whole device pixels; clamped to +-2^30 so that
+// the conversion stays defined for an unbounded clip.
+PixelBox snapToPixels(const Rect& device, Snap snap) {
     auto edge = [snap](double v, bool start) {
         const double snapped = snap == Snap::nearest ? std::round(v)
                                : start               ? std::floor(v)
                                                      : std::ceil(v);
         return int(std::fmin(std::fmax(snapped, -0x1p30), 0x1p30));
     };
-    return {edge(std::fmin(x0, x1), true), edge(std::fmin(y0, y1), true),
-            edge(std::fmax(x0, x1), false), edge(std::fmax(y0, y1), false)};
+    return {edge(device.left, true), edge(device.top, true), edge(device.right, false),
+            edge(device.bottom, false)};
+}
+
+PixelBox devicePixels(cairo_t* cr, const Rect& rect, Snap snap) {
+    return snapToPixels(toDevice(cr, rect), snap);
 }
 
 bool isWholePixel(double v) {
@@ -140,18 +150,18 @@ void CairoCanvas::narrowPixelClip(const Rect& rect) {
         clip = {0, 0, 0, 0, clip.rectangular};
         return;
     }
-    double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
-    cairo_user_to_device(_cr, &x0, &y0);
-    cairo_user_to_device(_cr, &x1, &y1);
+    const Rect device = toDevice(_cr, rect);
     // Where an edge cuts through pixels, only Cairo knows which are in.
     auto cutsPixels = [](double edge, int low, int high) {
         return edge > low && edge < high && !isWholePixel(edge);
     };
-    if (cutsPixels(x0, clip.left, clip.right) || cutsPixels(x1, clip.left, clip.right) ||
-        cutsPixels(y0, clip.top, clip.bottom) || cutsPixels(y1, clip.top, clip.bottom)) {
+    if (cutsPixels(device.left, clip.left, clip.right) ||
+        cutsPixels(device.right, clip.left, clip.right) ||
+        cutsPixels(device.top, clip.top, clip.bottom) ||
+        cutsPixels(device.bottom, clip.top, clip.bottom)) {
         clip.rectangular = false;
     }
-    const PixelBox box = devicePixels(_cr, rect, Snap::nearest)
+    const PixelBox box = snapToPixels(device, Snap::nearest)
                              .intersect({clip.left, clip.top, clip.right, clip.bottom});
     clip = {box.left, box.top, std::max(box.left, box.right), std::max(box.top, box.bottom),
             clip.rectangular};
@@ -195,13 +205,12 @@ bool CairoCanvas::fillWholePixels(const Rect& rect, Color color) {
     const PixelClip& clip = _clips.back();
     if (color.alpha() != 0xFF || !clip.rectangular)
         return false;
-    double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
-    cairo_user_to_device(_cr, &x0, &y0);
-    cairo_user_to_device(_cr, &x1, &y1);
+    const Rect device = toDevice(_cr, rect);
     // An infinite edge is not a whole pixel either: Cairo clips those.
-    if (!isWholePixel(x0) || !isWholePixel(y0) || !isWholePixel(x1) || !isWholePixel(y1))
+    if (!isWholePixel(device.left) || !isWholePixel(device.top) ||
+        !isWholePixel(device.right) || !isWholePixel(device.bottom))
         return false;
-    const PixelBox box = devicePixels(_cr, rect, Snap::nearest)
+    const PixelBox box = snapToPixels(device, Snap::nearest)
                              .intersect({clip.left, clip.top, clip.right, clip.bottom});
     if (box.isEmpty())
         return true;
