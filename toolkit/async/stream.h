@@ -169,8 +169,16 @@ private:
 template <typename T>
 class StreamCore : public std::enable_shared_from_this<StreamCore<T>> {
 public:
-    StreamCore(bool broadcast, std::optional<size_t> bufferLimit)
-        : _broadcast(broadcast), _bufferLimit(bufferLimit) {}
+    // Hooks see the core they belong to instead of capturing it, which
+    // would keep it alive forever.
+    using Hook = std::function<void(const std::shared_ptr<StreamCore>&)>;
+
+    StreamCore(bool broadcast, std::optional<size_t> bufferLimit, Hook onListen = nullptr,
+               Hook onCancel = nullptr)
+        : _broadcast(broadcast),
+          _bufferLimit(bufferLimit),
+          _onListen(std::move(onListen)),
+          _onCancel(std::move(onCancel)) {}
 
     bool isBroadcast() const { return _broadcast; }
     bool isClosed() const { return _closed; }
@@ -184,6 +192,9 @@ public:
             std::make_shared<Subscription<T>>(this->weak_from_this(), std::move(handlers));
         _subscriptions.push_back(subscription);
         subscription->start(std::exchange(_buffer, {}), _closed);
+        if (_subscriptions.size() == 1) {
+            _runHook(_onListen);
+        }
         return subscription;
     }
 
@@ -216,6 +227,9 @@ public:
     // A subscription that ends hands back what it did not deliver.
     void release(const Subscription<T>& subscription, std::deque<StreamEvent<T>> undelivered) {
         std::erase_if(_subscriptions, [&](const auto& s) { return s.get() == &subscription; });
+        if (_subscriptions.empty()) {
+            _runHook(_onCancel);
+        }
         if (!_broadcast) {
             _buffer.insert(_buffer.begin(), std::make_move_iterator(undelivered.begin()),
                            std::make_move_iterator(undelivered.end()));
@@ -227,6 +241,13 @@ private:
     // Listeners may come and go while an event is handed out.
     std::vector<std::shared_ptr<Subscription<T>>> _snapshot() const { return _subscriptions; }
 
+    // A closed stream has nothing left to start or stop.
+    void _runHook(const Hook& hook) {
+        if (hook && !_closed) {
+            runListener([&] { hook(this->shared_from_this()); });
+        }
+    }
+
     void _trimBuffer() {
         while (_bufferLimit && _buffer.size() > *_bufferLimit) {
             _buffer.pop_front();
@@ -235,6 +256,8 @@ private:
 
     bool _broadcast;
     std::optional<size_t> _bufferLimit;
+    Hook _onListen;
+    Hook _onCancel;
     bool _closed = false;
     std::deque<StreamEvent<T>> _buffer;
     std::vector<std::shared_ptr<Subscription<T>>> _subscriptions;
@@ -307,10 +330,15 @@ public:
     explicit StreamController(std::optional<size_t> bufferLimit = std::nullopt)
         : StreamController(std::make_shared<detail::StreamCore<T>>(false, bufferLimit)) {}
 
+    using Hook = std::function<void(StreamController& controller)>;
+
     // Multi-subscriber: delivers to the listeners present when an event is
-    // added and drops events while there are none.
-    static StreamController broadcast() {
-        return StreamController(std::make_shared<detail::StreamCore<T>>(true, std::nullopt));
+    // added and drops events while there are none. onListen runs when the
+    // first listener comes, onCancel when the last one goes; neither once
+    // the stream is closed.
+    static StreamController broadcast(Hook onListen = nullptr, Hook onCancel = nullptr) {
+        return StreamController(std::make_shared<detail::StreamCore<T>>(
+            true, std::nullopt, _coreHook(std::move(onListen)), _coreHook(std::move(onCancel))));
     }
 
     Stream<T> stream() const { return Stream<T>(_core); }
@@ -332,6 +360,16 @@ public:
 private:
     explicit StreamController(std::shared_ptr<detail::StreamCore<T>> core)
         : _core(std::move(core)) {}
+
+    static typename detail::StreamCore<T>::Hook _coreHook(Hook hook) {
+        if (!hook) {
+            return nullptr;
+        }
+        return [hook = std::move(hook)](const std::shared_ptr<detail::StreamCore<T>>& core) {
+            StreamController controller(core);
+            hook(controller);
+        };
+    }
 
     std::shared_ptr<detail::StreamCore<T>> _core;
 };

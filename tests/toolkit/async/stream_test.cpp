@@ -152,6 +152,35 @@ TEST_F(StreamTest, BroadcastDeliversToTheListenersPresentWhenAnEventIsAdded) {
     EXPECT_EQ(reports, (Log{"dropped error"}));
 }
 
+TEST_F(StreamTest, BroadcastHooksRunWhenTheFirstListenerComesAndTheLastGoes) {
+    Log hooks;
+    auto controller = StreamController<int>::broadcast(
+        [&](StreamController<int>& self) {
+            hooks.push_back("listen");
+            self.add(0);  // a hook may feed the stream it belongs to
+        },
+        [&](StreamController<int>&) { hooks.push_back("cancel"); });
+    Recorder first, second;
+    StreamSubscription a = first.listen(controller.stream());
+    StreamSubscription b = second.listen(controller.stream());
+    EXPECT_EQ(hooks, (Log{"listen"}));
+    a.cancel();
+    EXPECT_EQ(hooks, (Log{"listen"}));
+    b.cancel();
+    EXPECT_EQ(hooks, (Log{"listen", "cancel"}));
+
+    Recorder third;
+    third.listen(controller.stream());
+    controller.close();
+    loop.runUntilIdle();
+    third.listen(controller.stream());
+    loop.runUntilIdle();
+    EXPECT_EQ(hooks, (Log{"listen", "cancel", "listen"}))
+        << "a closed stream has nothing to start or stop";
+    EXPECT_EQ(first.log, (Log{}));
+    EXPECT_EQ(third.log, (Log{"0", "done", "done"}));
+}
+
 TEST_F(StreamTest, FailuresOfListenersAndUnhandledErrorEventsAreReported) {
     StreamController<int> controller;
     Log log;
