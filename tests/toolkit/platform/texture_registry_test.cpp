@@ -1,0 +1,115 @@
+#include "toolkit/platform/texture_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "tests/toolkit/async/async_fixture.h"
+#include "toolkit/core/errors.h"
+
+namespace tk {
+namespace {
+
+class TextureRegistryTest : public AsyncTest {
+protected:
+    // Counts the frame requests and checks that they run on the loop.
+    void countFrameRequests() {
+        const std::thread::id loopThread = std::this_thread::get_id();
+        registry.setFrameCallback([this, loopThread] {
+            ++frameRequests;
+            EXPECT_EQ(std::this_thread::get_id(), loopThread);
+        });
+    }
+
+    // A width x height frame of one color with a stride of width + 1.
+    void publish(int64_t id, uint32_t color, int width = 2, int height = 2) {
+        registry.publishFrame(id, std::vector<uint32_t>((width + 1) * height, color), width,
+                              height, width + 1);
+    }
+
+    TextureRegistry registry{loop};
+    int frameRequests = 0;
+};
+
+TEST_F(TextureRegistryTest, IdsAreNewAndUnknownIdsAreErrors) {
+    const int64_t first = registry.registerTexture();
+    const int64_t second = registry.registerTexture();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(registry.frame(first).isEmpty()) << "a frame before any was published";
+
+    registry.unregisterTexture(first);
+    EXPECT_EQ(registry.registerTexture(), 3) << "ids are never reused";
+    try {
+        registry.unregisterTexture(first);
+        ADD_FAILURE() << "unregistered twice";
+    } catch (const ArgumentError& e) {
+        EXPECT_EQ(e.message(), "No texture with id 1");
+    }
+    EXPECT_THROW(publish(first, 0xff000000), ArgumentError);
+    EXPECT_TRUE(registry.frame(first).isEmpty());
+    EXPECT_TRUE(registry.frame(99).isEmpty());
+}
+
+TEST_F(TextureRegistryTest, RejectsPixelsThatDoNotCoverTheFrameAndKeepsTheOldOne) {
+    const int64_t id = registry.registerTexture();
+    publish(id, 0xff00ff00);
+    struct Case {
+        size_t pixels;
+        int width, height, stride;
+    };
+    const Case cases[] = {
+        {4, 0, 2, 2}, {4, 2, -1, 2}, {4, 2, 2, 1}, {3, 2, 2, 2}, {5, 2, 2, 3},
+    };
+    for (const Case& c : cases) {
+        try {
+            registry.publishFrame(id, std::vector<uint32_t>(c.pixels), c.width, c.height,
+                                  c.stride);
+            ADD_FAILURE() << "accepted " << c.width << " x " << c.height;
+        } catch (const ArgumentError& e) {
+            EXPECT_EQ(e.message(), "Frame pixels do not cover " + std::to_string(c.width) +
+                                       " x " + std::to_string(c.height) + " at stride " +
+                                       std::to_string(c.stride) + ": " +
+                                       std::to_string(c.pixels) + " pixels given");
+        }
+    }
+    const Image frame = registry.frame(id);
+    EXPECT_EQ(frame.width, 2);
+    EXPECT_EQ(frame.stride, 3);
+    EXPECT_EQ(frame.pixels->front(), 0xff00ff00);
+}
+
+TEST_F(TextureRegistryTest, FramesFromAnotherThreadAskTheLoopOnceAndTheNewestWins) {
+    countFrameRequests();
+    const int64_t id = registry.registerTexture();
+    std::thread([&] {
+        for (uint32_t shade = 1; shade <= 10; ++shade) {
+            publish(id, 0xff000000 | shade, int(shade), 1);
+        }
+    }).join();
+    EXPECT_EQ(frameRequests, 0) << "asked off the loop";
+    loop.runUntilIdle();
+    EXPECT_EQ(frameRequests, 1);
+    const Image frame = registry.frame(id);
+    EXPECT_EQ(frame.width, 10);
+    EXPECT_EQ(frame.pixels->front(), 0xff00000au);
+
+    publish(id, 0xffffffff);
+    loop.runUntilIdle();
+    EXPECT_EQ(frameRequests, 2) << "a frame after the request ran asks again";
+}
+
+TEST_F(TextureRegistryTest, RequestPendingWhenTheRegistryGoesIsDropped) {
+    std::optional<TextureRegistry> shortLived(std::in_place, loop);
+    bool asked = false;
+    shortLived->setFrameCallback([&] { asked = true; });
+    shortLived->publishFrame(shortLived->registerTexture(), {0xff000000}, 1, 1, 1);
+    shortLived.reset();
+    loop.runUntilIdle();
+    EXPECT_FALSE(asked);
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,99 @@
+#include "toolkit/platform/texture_registry.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "toolkit/async/event_loop.h"
+#include "toolkit/core/errors.h"
+
+namespace tk {
+
+struct TextureRegistry::Shared {
+    EventLoop& loop;
+    mutable std::mutex mutex;
+    std::map<int64_t, Image> frames;  // an empty image until the first frame
+    int64_t nextId = 1;
+    bool framePending = false;
+    std::function<void()> onFrame;  // loop thread only
+
+    explicit Shared(EventLoop& loop) : loop(loop) {}
+
+    // Caller holds the mutex.
+    std::map<int64_t, Image>::iterator find(int64_t id) {
+        const auto it = frames.find(id);
+        if (it == frames.end()) {
+            throw ArgumentError("No texture with id " + std::to_string(id));
+        }
+        return it;
+    }
+};
+
+namespace {
+
+void checkCoverage(size_t size, int width, int height, int stride) {
+    if (width <= 0 || height <= 0 || stride < width || size < size_t(stride) * size_t(height)) {
+        throw ArgumentError("Frame pixels do not cover " + std::to_string(width) + " x " +
+                            std::to_string(height) + " at stride " + std::to_string(stride) +
+                            ": " + std::to_string(size) + " pixels given");
+    }
+}
+
+}  // namespace
+
+TextureRegistry::TextureRegistry(EventLoop& loop) : _shared(std::make_shared<Shared>(loop)) {}
+
+TextureRegistry::~TextureRegistry() = default;
+
+int64_t TextureRegistry::registerTexture() {
+    std::lock_guard lock(_shared->mutex);
+    const int64_t id = _shared->nextId++;
+    _shared->frames.emplace(id, Image{});
+    return id;
+}
+
+void TextureRegistry::unregisterTexture(int64_t id) {
+    Image dropped;  // freed after the lock is released
+    std::lock_guard lock(_shared->mutex);
+    const auto it = _shared->find(id);
+    dropped = std::move(it->second);
+    _shared->frames.erase(it);
+}
+
+void TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels, int width,
+                                   int height, int stride) {
+    checkCoverage(pixels.size(), width, height, stride);
+    Image frame{width, height, stride,
+                std::make_shared<const std::vector<uint32_t>>(std::move(pixels))};
+    std::lock_guard lock(_shared->mutex);
+    std::swap(_shared->find(id)->second, frame);
+    if (_shared->framePending) {
+        return;
+    }
+    _shared->framePending = true;
+    _shared->loop.post([weak = std::weak_ptr<Shared>(_shared)] {
+        const std::shared_ptr<Shared> shared = weak.lock();
+        if (!shared) {
+            return;
+        }
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->framePending = false;
+        }
+        if (shared->onFrame) {
+            shared->onFrame();
+        }
+    });
+}
+
+Image TextureRegistry::frame(int64_t id) const {
+    std::lock_guard lock(_shared->mutex);
+    const auto it = _shared->frames.find(id);
+    return it != _shared->frames.end() ? it->second : Image{};
+}
+
+void TextureRegistry::setFrameCallback(std::function<void()> callback) {
+    _shared->onFrame = std::move(callback);
+}
+
+}  // namespace tk

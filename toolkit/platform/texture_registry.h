@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/painting/image.h"
+
+namespace tk {
+
+class EventLoop;
+
+// The frames that native code renders for texture views, by texture id.
+//
+// Producers publish from any thread; only the newest frame of a texture is
+// kept, and the UI side is asked once, through EventLoop::post, to draw a
+// new frame, however many frames arrive before it gets round to it.
+// Producers must stop publishing before the registry is destroyed.
+class TextureRegistry {
+public:
+    explicit TextureRegistry(EventLoop& loop);
+    ~TextureRegistry();
+    TextureRegistry(const TextureRegistry&) = delete;
+    TextureRegistry& operator=(const TextureRegistry&) = delete;
+
+    // Any thread. Ids start at 1 and are never reused.
+    int64_t registerTexture();
+    // Any thread. Throws ArgumentError for an id that is not registered.
+    void unregisterTexture(int64_t id);
+
+    // Any thread. pixels are ARGB32 premultiplied rows, stride pixels apart.
+    // Throws ArgumentError for an unknown id or for pixels that do not cover
+    // width by height at stride; the texture keeps its frame then.
+    void publishFrame(int64_t id, std::vector<uint32_t> pixels, int width, int height, int stride);
+
+    // Any thread. The newest frame of id; an empty image when it has none
+    // yet or id is not registered.
+    Image frame(int64_t id) const;
+
+    // Loop thread. Runs on the loop after frames have been published.
+    void setFrameCallback(std::function<void()> callback);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> _shared;
+};
+
+}  // namespace tk
