@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -474,6 +475,39 @@ TEST_F(FieldTest, WithoutAControllerTheFieldKeepsItsOwnText) {
         TextFieldOptions{.onChanged = [&](const std::string& text) { changes.push_back(text); }}));
     tester.enterText("!");
     EXPECT_EQ(changes, (Texts{"own", "own!"})) << "a rebuilt field keeps its text";
+}
+
+TEST_F(FieldTest, FollowsOnlyTheControllerOfItsLatestWidget) {
+    auto first = std::make_shared<TextEditingController>("first");
+    auto second = std::make_shared<TextEditingController>("second");
+    const auto field = [](std::shared_ptr<TextEditingController> controller) {
+        return std::make_shared<TextField>(
+            TextFieldOptions{.controller = std::move(controller), .autofocus = true});
+    };
+    tester.pumpWidget(field(first));
+    tester.pumpWidget(field(second));
+    EXPECT_EQ(line().content().text, "second");
+    EXPECT_FALSE(first->hasListeners());
+    first->setText("ignored");
+    tester.enterText("!");
+    EXPECT_EQ(second->text(), "second!");
+    EXPECT_EQ(line().content().text, "second!");
+
+    tester.pumpWidget(field(nullptr));
+    tester.enterText("?");
+    EXPECT_EQ(line().content().text, "second!?") << "its own controller starts from the last text";
+    EXPECT_EQ(second->text(), "second!");
+    EXPECT_FALSE(second->hasListeners());
+}
+
+TEST_F(FieldTest, AFocusedFieldThatLeavesTheTreeLetsGoOfTheWindowAndItsController) {
+    pumpField({.autofocus = true});
+    ASSERT_TRUE(tester.window().isTextInputActive());
+    tester.pumpWidget(SizedBox::shrink());
+    EXPECT_FALSE(tester.window().isTextInputActive());
+    EXPECT_FALSE(controller->hasListeners());
+    tester.pump(2s);
+    EXPECT_TRUE(tester.errors().empty()) << "no blinking after the field is gone";
 }
 
 }  // namespace
