@@ -1,6 +1,5 @@
 // A tour of the toolkit in a real window: boxes that toggle when clicked, a
-// box to drag sideways, a hover region with its own cursor and a field that
-// shows what is typed. Closing the window ends the program.
+// box to drag sideways, a hover region with its own cursor and a text field. Closing the window ends the program.
 //
 // tests/examples/toolkit_demo_e2e.sh drives this window and samples its
 // pixels: keep the sizes and colours below in step with it.
@@ -18,10 +17,10 @@
 #include "toolkit/rendering/render_box.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
-#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
+#include "toolkit/widgets/text_field.h"
 
 namespace {
 
@@ -48,9 +47,7 @@ constexpr Color hover{0xFFE0F2F1};
 constexpr Color hovered{0xFF26A69A};
 constexpr Color field = colors::white;
 constexpr Color fieldBorder{0xFFB0BEC5};
-constexpr Color focusBorder{0xFF3949AB};
 constexpr Color ink{0xFF212121};
-constexpr Color hint{0xFF9E9E9E};
 constexpr Color footer{0xFFECEFF1};
 constexpr Color footerInk{0xFF607D8B};
 constexpr Color onDark = colors::white;
@@ -182,91 +179,19 @@ std::unique_ptr<StateBase> HoverBox::createState() const {
     return std::make_unique<HoverBoxState>();
 }
 
-// Removes the last UTF-8 character: its continuation bytes and its lead byte.
-void eraseLastCharacter(std::string& text) {
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
-        text.pop_back();
-    }
-    if (!text.empty()) {
-        text.pop_back();
-    }
-}
-
-// Shows the text typed while it has the keyboard focus, which it takes after
-// its first frame and again when clicked. Text arrives only while the window
-// has text input on, so the field turns it on and off with its focus.
-class TypingField : public StatefulWidget {
-public:
-    std::unique_ptr<StateBase> createState() const override;
-};
-
-class TypingFieldState : public State<TypingField> {
-public:
-    void initState() override {
-        _focus.onText = [this](const TextInputEvent& event) {
-            setState([&] { _text += event.utf8; });
-        };
-        _focus.onKey = [this](const KeyEvent& event) {
-            if (event.kind == KeyEvent::Kind::up || event.key != KeyEvent::Key::backspace) {
-                return false;
-            }
-            setState([&] { eraseLastCharacter(_text); });
-            return true;
-        };
-        _focus.onFocusChange = [this](bool focused) {
-            _showTextInput(focused);
-            setState();
-        };
-        // Runs at the end of the frame that builds this field, once it has a
-        // place on the screen for the input method's candidates.
-        context().binding().addPostFrameCallback([this] { _focus.requestFocus(context()); });
-    }
-
-    void dispose() override {
-        if (_focus.hasFocus()) {
-            context().binding().window().stopTextInput();
-        }
-    }
-
-    WidgetPtr build(BuildContext&) override {
-        const bool focused = _focus.hasFocus();
-        const Border border = Border::all(
-            {.color = focused ? palette::focusBorder : palette::fieldBorder, .width = 2});
-        // The caret follows the text, or stands before the hint of an empty field.
-        auto caret = filledBox({2, 20}, focused ? palette::ink : colors::transparent);
-        std::vector<WidgetPtr> line;
-        if (_text.empty()) {
-            line = {caret, make<SizedBox>(4.0, std::nullopt),
-                    make<Flexible>(label("Type something", palette::hint))};
-        } else {
-            line = {make<Flexible>(label(_text, palette::ink, 16)),
-                    make<SizedBox>(2.0, std::nullopt), caret};
-        }
-        return make<GestureDetector>(
-            GestureHandlers{.onTap = [this] { _focus.requestFocus(context()); }},
-            make<SizedBox>(
-                std::nullopt, kRowHeight,
-                make<DecoratedBox>(BoxDecoration{.color = palette::field, .border = border},
-                                   make<Padding>(EdgeInsets::symmetric(12, 0), make<Row>(line)))));
-    }
-
-private:
-    void _showTextInput(bool on) {
-        Window& window = context().binding().window();
-        if (!on) {
-            window.stopTextInput();
-            return;
-        }
-        const RenderBox* box = context().findRenderObject();
-        window.startTextInput(Rect::fromOffsetSize(box->localToGlobal(), box->size()));
-    }
-
-    FocusNode _focus;
-    std::string _text;
-};
-
-std::unique_ptr<StateBase> TypingField::createState() const {
-    return std::make_unique<TypingFieldState>();
+// The toolkit's text field in a bordered box. It takes the keyboard focus
+// after its first frame and again when clicked.
+WidgetPtr typingField() {
+    const Border border = Border::all({.color = palette::fieldBorder, .width = 2});
+    return make<SizedBox>(
+        std::nullopt, kRowHeight,
+        make<DecoratedBox>(BoxDecoration{.color = palette::field, .border = border},
+                           make<TextField>(TextFieldOptions{
+                               .hintText = "Type something",
+                               .style = TextStyle{.color = palette::ink, .fontSize = 16},
+                               .contentPadding = EdgeInsets::symmetric(12, 0),
+                               .autofocus = true,
+                           })));
 }
 
 class DemoApp : public StatelessWidget {
@@ -277,7 +202,7 @@ public:
         auto hoverAndType = make<Row>(std::vector<WidgetPtr>{
             make<HoverBox>(),
             horizontalGap(),
-            make<Expanded>(make<TypingField>()),
+            make<Expanded>(typingField()),
         });
         auto sections = column({
             make<TapBoxes>(),
