@@ -1,5 +1,6 @@
 // A tour of the toolkit in a real window: boxes that toggle when clicked, a
-// box to drag sideways, a hover region with its own cursor and a text field. Closing the window ends the program.
+// box to drag sideways, a hover region with its own cursor and a text field.
+// Closing the window ends the program.
 //
 // tests/examples/toolkit_demo_e2e.sh drives this window and samples its
 // pixels: keep the sizes and colours below in step with it.

@@ -130,8 +130,8 @@ TextEditingValue moveCaret(const TextEditingValue& value, size_t offset, bool ex
 
 std::string_view selectedText(const TextEditingValue& value) {
     const TextSelection& selection = value.selection;
-    return std::string_view(value.text).substr(selection.start(),
-                                               selection.end() - selection.start());
+    return std::string_view(value.text)
+        .substr(selection.start(), selection.end() - selection.start());
 }
 
 TextEditingController::TextEditingController(std::string text) {

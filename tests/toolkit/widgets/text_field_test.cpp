@@ -1,3 +1,5 @@
+#include "toolkit/widgets/text_field.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,13 +16,12 @@
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/text_editing.h"
-#include "toolkit/widgets/text_field.h"
 
 namespace tk {
 
 void PrintTo(const TextEditingValue& value, std::ostream* out) {
-    *out << "\"" << value.text << "\" [" << value.selection.base << ", "
-         << value.selection.extent << ")";
+    *out << "\"" << value.text << "\" [" << value.selection.base << ", " << value.selection.extent
+         << ")";
 }
 
 namespace {
@@ -31,19 +32,19 @@ using Texts = std::vector<std::string>;
 
 // "a", "é", "€", "😀", "b": code points of one to four bytes, starting at
 // bytes 0, 1, 3, 6 and 10.
-constexpr const char* kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+constexpr const char* kMixed = "a\u00E9\u20AC\U0001F600b";
 
 TEST(TextEditingController, NotifiesEveryChangeAndNothingElse) {
-    TextEditingController controller("h\xC3\xA9llo");
+    TextEditingController controller("h\u00E9llo");
     EXPECT_EQ(controller.selection(), TextSelection::collapsed(6)) << "the caret starts at the end";
     int notified = 0;
     controller.addListener([&] { ++notified; });
 
-    controller.setText("h\xC3\xA9llo");
+    controller.setText("h\u00E9llo");
     EXPECT_EQ(notified, 0) << "the same text with the caret already at the end";
     controller.setSelection({0, 6});
     EXPECT_EQ(notified, 1);
-    controller.setText("h\xC3\xA9llo");
+    controller.setText("h\u00E9llo");
     EXPECT_EQ(notified, 2) << "setText moves the caret to the end";
     EXPECT_EQ(controller.selection(), TextSelection::collapsed(6));
     controller.clear();
@@ -61,15 +62,17 @@ TEST(TextEditingController, RejectsWhatItCannotHoldAndStaysAsItWas) {
     const auto setText = [](std::string text) {
         return [text](TextEditingController& c) { c.setText(text); };
     };
+    const auto select = [](size_t base, size_t extent) {
+        return [=](TextEditingController& c) { c.setSelection({base, extent}); };
+    };
     const Case cases[] = {
-        {"extent past the end", [](auto& c) { c.setSelection({0, 12}); },
+        {"extent past the end", select(0, 12),
          "RangeError (extent): Index out of range: index must be in 0..11: 12"},
-        {"base inside a character", [](auto& c) { c.setSelection({2, 6}); },
-         "Selection base 2 is inside a UTF-8 character"},
-        {"extent inside a character", [](auto& c) { c.setSelection({0, 8}); },
+        {"base inside a character", select(2, 6), "Selection base 2 is inside a UTF-8 character"},
+        {"extent inside a character", select(0, 8),
          "Selection extent 8 is inside a UTF-8 character"},
         {"a character cut short", setText("ab\xC3"), invalidUtf8},
-        {"a stray continuation byte", setText("\x80" "ab"), invalidUtf8},
+        {"a stray continuation byte", setText("ab\x80"), invalidUtf8},
         {"an overlong form", setText("\xC0\xAF"), invalidUtf8},
         {"a surrogate", setText("\xED\xA0\x80"), invalidUtf8},
         {"past U+10FFFF", setText("\xF4\x90\x80\x80"), invalidUtf8},
@@ -128,9 +131,7 @@ protected:
         }
         return nullptr;
     }
-    Rect lineRect() {
-        return Rect::fromOffsetSize(line().localToGlobal(), line().size());
-    }
+    Rect lineRect() { return Rect::fromOffsetSize(line().localToGlobal(), line().size()); }
     Rect caretRect() { return line().caretRect().shift(line().localToGlobal()); }
     // The window x of the caret before byte offset index of text.
     double xOf(const std::string& text, size_t index) {
@@ -189,20 +190,21 @@ TEST_F(FieldTest, EditsWholeCodePointsAndReplacesTheSelection) {
     };
     using S = TextSelection;
     const S end = S::collapsed(11);
+    // clang-format off
     const std::vector<Case> cases = {
         {"typing one- to four-byte characters", "", {},
-         {type("a"), type("\xC3\xA9"), type("\xE2\x82\xAC\xF0\x9F\x98\x80"), type("b")}, kMixed,
+         {type("a"), type("\u00E9"), type("\u20AC\U0001F600"), type("b")}, kMixed,
          end},
         {"typing replaces the selection", kMixed, {1, 6}, {type("x")},
-         "ax\xF0\x9F\x98\x80" "b", S::collapsed(2)},
+         "ax\U0001F600b", S::collapsed(2)},
         {"backspace removes the four- then the three-byte character", kMixed, S::collapsed(10),
-         {key(Key::backspace), key(Key::backspace)}, "a\xC3\xA9" "b", S::collapsed(3)},
+         {key(Key::backspace), key(Key::backspace)}, "a\u00E9b", S::collapsed(3)},
         {"delete removes the character after the caret", kMixed, S::collapsed(1),
-         {key(Key::del)}, "a\xE2\x82\xAC\xF0\x9F\x98\x80" "b", S::collapsed(1)},
+         {key(Key::del)}, "a\u20AC\U0001F600b", S::collapsed(1)},
         {"backspace removes a selection", kMixed, {10, 3}, {key(Key::backspace)},
-         "a\xC3\xA9" "b", S::collapsed(3)},
+         "a\u00E9b", S::collapsed(3)},
         {"delete removes a selection", kMixed, {1, 6}, {key(Key::del)},
-         "a\xF0\x9F\x98\x80" "b", S::collapsed(1)},
+         "a\U0001F600b", S::collapsed(1)},
         {"nothing to delete at the ends", "ab", S::collapsed(0),
          {key(Key::backspace), key(Key::end), key(Key::del)}, "ab", S::collapsed(2)},
         {"arrows step over whole characters", kMixed, end,
@@ -226,6 +228,7 @@ TEST_F(FieldTest, EditsWholeCodePointsAndReplacesTheSelection) {
          {0, 11}},
         {"control characters are left out", "", {}, {type("a\tb\r\nc")}, "abc", S::collapsed(3)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pumpField();
@@ -267,7 +270,7 @@ TEST_F(FieldTest, APressPutsTheCaretWhereItLandsAndADragSelects) {
 TEST_F(FieldTest, CutCopyAndPasteGoThroughTheWindowsClipboard) {
     pumpField();
     focus();
-    tester.enterText("h\xC3\xA9llo w\xC3\xB6rld");
+    tester.enterText("h\u00E9llo w\u00F6rld");
     tester.window().setClipboardText("untouched");
     press(Key::c, false, true);
     EXPECT_EQ(tester.window().clipboardText(), "untouched") << "nothing selected, nothing copied";
@@ -276,17 +279,17 @@ TEST_F(FieldTest, CutCopyAndPasteGoThroughTheWindowsClipboard) {
         press(Key::left, true);
     }
     press(Key::x, false, true);
-    EXPECT_EQ(tester.window().clipboardText(), "w\xC3\xB6rld");
-    EXPECT_EQ(controller->text(), "h\xC3\xA9llo ");
+    EXPECT_EQ(tester.window().clipboardText(), "w\u00F6rld");
+    EXPECT_EQ(controller->text(), "h\u00E9llo ");
 
     press(Key::home);
     press(Key::v, false, true);
     EXPECT_EQ(controller->value(),
-              (TextEditingValue{"w\xC3\xB6rldh\xC3\xA9llo ", TextSelection::collapsed(6)}));
+              (TextEditingValue{"w\u00F6rldh\u00E9llo ", TextSelection::collapsed(6)}));
 
     press(Key::a, false, true);
     press(Key::c, false, true);
-    EXPECT_EQ(tester.window().clipboardText(), "w\xC3\xB6rldh\xC3\xA9llo ");
+    EXPECT_EQ(tester.window().clipboardText(), "w\u00F6rldh\u00E9llo ");
 
     tester.window().setClipboardText("one\ntwo\n");
     press(Key::v, false, true);
@@ -442,10 +445,10 @@ TEST_F(FieldTest, PaintsTheSelectionLightBehindTheTextWhileFocused) {
     const auto highlighted = [&] {
         int count = 0;
         for (int x = int(selected.left); x < int(selected.right); ++x) {
-            count += Color(tester.pixel(x, int(selected.top) + 1)) ==
-                             RenderEditableLine::kSelectionColor
-                         ? 1
-                         : 0;
+            count +=
+                Color(tester.pixel(x, int(selected.top) + 1)) == RenderEditableLine::kSelectionColor
+                    ? 1
+                    : 0;
         }
         return count;
     };
