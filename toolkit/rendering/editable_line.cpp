@@ -33,19 +33,20 @@ void RenderEditableLine::performLayout() {
     // Shaped lines are cached by the text engine, so making the layouts anew
     // costs little and keeps them in step with the content.
     _text = std::make_unique<TextLayout>(_content.text, _content.style);
-    const double lineHeight = _text->size().height;
-    const double width = constraints().hasBoundedWidth() ? constraints().maxWidth
-                                                         : _text->size().width + kCaretWidth;
-    setSize(constraints().constrain({width, lineHeight}));
-    // Whole pixels keep the glyphs and the caret crisp.
-    _lineTop = std::round((size().height - lineHeight) / 2);
     _hint.reset();
+    double contentWidth = _text->size().width;
     if (_content.text.empty() && !_content.hintText.empty()) {
         TextStyle hintStyle = _content.style;
         hintStyle.color = kHintColor;
-        _hint = std::make_unique<TextLayout>(_content.hintText, hintStyle,
-                                             TextLayout::Options{.maxWidth = size().width});
+        _hint = std::make_unique<TextLayout>(_content.hintText, hintStyle);
+        contentWidth = _hint->size().width;
     }
+    const double lineHeight = _text->size().height;
+    const double width =
+        constraints().hasBoundedWidth() ? constraints().maxWidth : contentWidth + kCaretWidth;
+    setSize(constraints().constrain({width, lineHeight}));
+    // Whole pixels keep the glyphs and the caret crisp.
+    _lineTop = std::round((size().height - lineHeight) / 2);
     _scrollToCaret();
 }
 

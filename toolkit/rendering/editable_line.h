@@ -17,8 +17,8 @@ class TextLayout;
 // caret as a thin bar. The line is centred vertically in the box, and slides
 // sideways when it is wider than the box so that the caret stays in view.
 //
-// As wide as its constraints allow (the text's width when unbounded), as
-// high as one line within them.
+// As wide as its constraints allow (as the text or the hint when unbounded),
+// as high as one line within them. A hint wider than the box is cut off.
 class RenderEditableLine : public RenderBox {
 public:
     static constexpr double kCaretWidth = 2;

@@ -461,6 +461,21 @@ TEST_F(FieldTest, PaintsTheSelectionLightBehindTheTextWhileFocused) {
     EXPECT_GT(inkPixels(selected, 0x60), 0) << "the text shows over the highlight";
 }
 
+TEST_F(FieldTest, WithoutAWidthLimitTheFieldIsAsWideAsItsHintOrItsText) {
+    const TextStyle style = defaultTextStyle();
+    const auto widthOf = [&](const std::string& text) {
+        return TextLayout(text, style).size().width;
+    };
+    tester.pumpWidget(std::make_shared<Row>(std::vector<WidgetPtr>{std::make_shared<TextField>(
+        TextFieldOptions{.controller = controller, .hintText = "Search", .autofocus = true})}));
+    const double caret = RenderEditableLine::kCaretWidth;
+    EXPECT_EQ(tester.sizeOf(find::byType<TextField>()).width, widthOf("Search") + caret);
+    tester.enterText("a longer text than the hint");
+    EXPECT_EQ(tester.sizeOf(find::byType<TextField>()).width,
+              widthOf("a longer text than the hint") + caret);
+    EXPECT_EQ(line().scrollOffset(), 0);
+}
+
 TEST_F(FieldTest, AutofocusTakesTheFocusAfterTheFirstFrame) {
     pumpField({.autofocus = true});
     EXPECT_TRUE(tester.window().isTextInputActive());
