@@ -57,6 +57,8 @@ public:
     TimerId startTimer(Duration delay, Task task, bool periodic = false);
     void cancelTimer(TimerId id);
     bool isTimerActive(TimerId id) const;
+    // Timers still pending, so that tests can see that nothing was left behind.
+    size_t activeTimerCount() const { return _timers.size(); }
 
     // Any thread: queues a task and wakes the loop.
     void post(Task task);

@@ -39,7 +39,8 @@ public:
 
     // Gives the render box the render boxes of the child elements, in order,
     // and applies the parent data widgets between them and this element.
-    void updateRenderChildren();
+    // An element that keeps its children elsewhere hands them over itself.
+    virtual void updateRenderChildren();
 
 protected:
     const RenderObjectWidget& renderObjectWidget() const {
