@@ -27,10 +27,12 @@ public:
 WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
     : _window(window),
       _loop(loop),
+      _textures(loop),
       _buildOwner(this, [this] { scheduleFrame(); }),
       _pipeline([this] { scheduleFrame(); }),
       _mouseTracker([this](MouseCursor cursor) { _window.setCursor(cursor); }) {
     _pipeline.setRootConstraints(BoxConstraints::tight(window.size()));
+    _textures.setFrameCallback([this] { _pipeline.requestPaint(); });
     _window.setHandlers({
         .onPointer = [this](const PointerEvent& e) { handlePointerEvent(e); },
         .onKey = [this](const KeyEvent& e) { handleKeyEvent(e); },

@@ -9,6 +9,7 @@
 #include "toolkit/input/gesture_context.h"
 #include "toolkit/input/key_event.h"
 #include "toolkit/input/pointer_event.h"
+#include "toolkit/platform/texture_registry.h"
 #include "toolkit/rendering/hit_test.h"
 #include "toolkit/rendering/mouse_tracker.h"
 #include "toolkit/rendering/pipeline_owner.h"
@@ -64,6 +65,10 @@ public:
     BuildOwner& buildOwner() { return _buildOwner; }
     PipelineOwner& pipelineOwner() { return _pipeline; }
 
+    // Where native code publishes the frames that Texture widgets show; a
+    // published frame schedules a paint.
+    TextureRegistry& textures() { return _textures; }
+
     FocusNode* focusedNode() const { return _focused; }
     // Moves the focus (null: nobody); tells the old and the new node.
     void setFocus(FocusNode* node);
@@ -75,6 +80,7 @@ private:
     Window& _window;
     EventLoop& _loop;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    TextureRegistry _textures;
     BuildOwner _buildOwner;
     PipelineOwner _pipeline;
     GestureContext _gestures;
