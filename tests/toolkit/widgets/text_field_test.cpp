@@ -453,9 +453,8 @@ TEST_F(FieldTest, PaintsTheSelectionLightBehindTheTextWhileFocused) {
         return count;
     };
     EXPECT_EQ(highlighted(), 0) << "no highlight without the focus";
-    tester.binding().setFocus(nullptr);
     focus();
-    controller->setSelection({0, 8});
+    controller->setSelection({0, 8});  // the focusing press put a bare caret down
     tester.pump();
     EXPECT_GT(highlighted(), int(selected.width()) / 2);
     EXPECT_GT(inkPixels(selected, 0x60), 0) << "the text shows over the highlight";
