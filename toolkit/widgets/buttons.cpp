@@ -27,10 +27,10 @@ public:
             return;
         }
         const double diameter = std::min(size.width, size.height);
-        const Rect shape = _cornerRadius ? Rect::fromLTWH(0, 0, size.width, size.height)
-                                         : Rect::fromLTWH((size.width - diameter) / 2,
-                                                          (size.height - diameter) / 2,
-                                                          diameter, diameter);
+        const Rect shape = _cornerRadius
+                               ? Rect::fromLTWH(0, 0, size.width, size.height)
+                               : Rect::fromLTWH((size.width - diameter) / 2,
+                                                (size.height - diameter) / 2, diameter, diameter);
         canvas.save();
         canvas.clipRRect(shape, _cornerRadius.value_or(diameter / 2));
         canvas.fillRect(shape, _color);
@@ -91,15 +91,13 @@ public:
             };
         }
         const WidgetPtr content = std::make_shared<ConstrainedBox>(
-            BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height,
-                           kInfinity),
+            BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height, kInfinity),
             std::make_shared<Padding>(style.padding,
                                       std::make_shared<Center>(widget().child, 1.0, 1.0)));
         return std::make_shared<MouseRegion>(
-            MouseRegionHandlers{
-                .onEnter = [this](const PointerEvent&) { _setHovered(true); },
-                .onExit = [this](const PointerEvent&) { _setHovered(false); },
-                .cursor = enabled ? MouseCursor::click : MouseCursor::basic},
+            MouseRegionHandlers{.onEnter = [this](const PointerEvent&) { _setHovered(true); },
+                                .onExit = [this](const PointerEvent&) { _setHovered(false); },
+                                .cursor = enabled ? MouseCursor::click : MouseCursor::basic},
             std::make_shared<GestureDetector>(
                 std::move(taps),
                 std::make_shared<CustomPaint>(

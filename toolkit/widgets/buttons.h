@@ -7,6 +7,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/painting/icon_data.h"
 #include "toolkit/widgets/framework.h"
+#include "toolkit/widgets/icon.h"
 
 namespace tk {
 
@@ -15,8 +16,8 @@ namespace tk {
 struct ButtonStyle {
     Color foregroundColor;                      // the icon or label of an enabled button
     Color disabledForegroundColor{0x61000000};  // ... of a disabled one
-    Color hoverColor;    // laid over the button while the mouse is over it
-    Color pressedColor;  // laid over the button while it is pressed
+    Color hoverColor;                           // laid over the button while the mouse is over it
+    Color pressedColor;                         // laid over the button while it is pressed
     EdgeInsets padding;
     Size minimumSize;
 
@@ -30,8 +31,8 @@ class IconButton : public StatelessWidget {
 public:
     static ButtonStyle defaultStyle();
 
-    IconButton(IconData icon, std::function<void()> onPressed,
-               ButtonStyle style = defaultStyle(), double iconSize = 24, KeyPtr key = nullptr);
+    IconButton(IconData icon, std::function<void()> onPressed, ButtonStyle style = defaultStyle(),
+               double iconSize = Icon::kDefaultSize, KeyPtr key = nullptr);
     WidgetPtr build(BuildContext& context) const override;
 
     const IconData icon;
@@ -47,8 +48,8 @@ class TextButton : public StatelessWidget {
 public:
     static ButtonStyle defaultStyle();
 
-    TextButton(WidgetPtr child, std::function<void()> onPressed,
-               ButtonStyle style = defaultStyle(), KeyPtr key = nullptr);
+    TextButton(WidgetPtr child, std::function<void()> onPressed, ButtonStyle style = defaultStyle(),
+               KeyPtr key = nullptr);
     TextButton(std::string label, std::function<void()> onPressed,
                ButtonStyle style = defaultStyle(), KeyPtr key = nullptr);
     WidgetPtr build(BuildContext& context) const override;

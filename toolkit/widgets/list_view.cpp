@@ -29,10 +29,7 @@ public:
 // so rows of unknown height cost nothing until they come near the view.
 class RenderLazyList : public RenderBox {
 public:
-    void setRowSource(RowSource* rows) {
-        _rows = rows;
-        markNeedsLayout();
-    }
+    void setRowSource(RowSource* rows) { _rows = rows; }
 
     void paint(Canvas& canvas, Offset offset) override {
         canvas.save();
@@ -268,8 +265,8 @@ private:
     std::unique_ptr<Element> _takeFromPool(const Widget& row, int index) {
         for (auto it = _pool.begin(); it != _pool.end(); ++it) {
             const Widget& old = it->second->widget();
-            const bool sameRow = row.key ? keysEqual(old.key, row.key)
-                                         : it->first == index && !old.key;
+            const bool sameRow =
+                row.key ? keysEqual(old.key, row.key) : it->first == index && !old.key;
             if (sameRow && Widget::canUpdate(old, row)) {
                 std::unique_ptr<Element> element = std::move(it->second);
                 _pool.erase(it);

@@ -38,8 +38,7 @@ public:
     const ItemBuilder itemBuilder;
 
 private:
-    ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder,
-             KeyPtr key);
+    ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder, KeyPtr key);
 };
 
 }  // namespace tk

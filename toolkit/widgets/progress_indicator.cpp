@@ -87,8 +87,8 @@ public:
     void initState() override {
         _loop = &context().binding().loop();
         _start = _loop->now();
-        _timer = _loop->startTimer(LinearProgressIndicator::kFrameInterval, [this] { _tick(); },
-                                   true);
+        _timer = _loop->startTimer(
+            LinearProgressIndicator::kFrameInterval, [this] { _tick(); }, true);
     }
 
     void dispose() override {
@@ -126,7 +126,8 @@ LinearProgressIndicator::LinearProgressIndicator(Color color, Color backgroundCo
       backgroundColor(backgroundColor),
       minHeight(minHeight) {
     if (!(minHeight >= 0) || !std::isfinite(minHeight)) {
-        throw ArgumentError("LinearProgressIndicator height must be a finite number not less than 0");
+        throw ArgumentError(
+            "LinearProgressIndicator height must be a finite number not less than 0");
     }
 }
 

@@ -1,10 +1,11 @@
+#include "toolkit/widgets/backdrop_blur.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "toolkit/painting/canvas.h"
 #include "toolkit/testing/widget_tester.h"
-#include "toolkit/widgets/backdrop_blur.h"
 #include "toolkit/widgets/basic.h"
 
 namespace tk {
@@ -28,12 +29,11 @@ WidgetPtr scene(WidgetPtr glass) {
     std::vector<WidgetPtr> layers{
         Positioned::fill(std::make_shared<CustomPaint>(std::make_shared<Stripes>()))};
     if (glass) {
-        layers.push_back(std::make_shared<Positioned>(
-            PositionedEdges{.left = kGlass.left,
-                            .top = kGlass.top,
-                            .width = kGlass.width(),
-                            .height = kGlass.height()},
-            std::move(glass)));
+        layers.push_back(std::make_shared<Positioned>(PositionedEdges{.left = kGlass.left,
+                                                                      .top = kGlass.top,
+                                                                      .width = kGlass.width(),
+                                                                      .height = kGlass.height()},
+                                                      std::move(glass)));
     }
     return std::make_shared<Stack>(std::move(layers));
 }
@@ -72,7 +72,8 @@ TEST(BackdropBlur, BlursWhatLiesBelowOnlyInsideItsBox) {
             for (int x = 0; x < int(kWindow.width); ++x) {
                 const size_t i = size_t(y) * size_t(kWindow.width) + size_t(x);
                 if (!kGlass.contains({x + 0.5, y + 0.5})) {
-                    ASSERT_EQ(blurred[i], reference[i]) << c.name << ": outside at " << x << "," << y;
+                    ASSERT_EQ(blurred[i], reference[i])
+                        << c.name << ": outside at " << x << "," << y;
                 } else if (blurred[i] != reference[i]) {
                     ++changedInside;
                 }

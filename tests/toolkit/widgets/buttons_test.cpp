@@ -1,3 +1,5 @@
+#include "toolkit/widgets/buttons.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/buttons.h"
 #include "toolkit/widgets/icon.h"
 #include "toolkit/widgets/text.h"
 

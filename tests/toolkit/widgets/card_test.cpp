@@ -1,8 +1,9 @@
+#include "toolkit/widgets/card.h"
+
 #include <gtest/gtest.h>
 
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/card.h"
 
 namespace tk {
 namespace {
@@ -24,13 +25,13 @@ TEST(Card, ClipsItsChildToTheRoundedShapeOnlyWhenAsked) {
     for (bool clips : {true, false}) {
         WidgetTester tester({200, 100});
         tester.pumpWidget(topLeft(std::make_shared<Card>(
-            filled(100, 60, Color(kRed)), CardStyle{.color = colors::transparent,
-                                                    .radius = 12,
-                                                    .margin = {},
-                                                    .clipsChild = clips})));
+            filled(100, 60, Color(kRed)),
+            CardStyle{
+                .color = colors::transparent, .radius = 12, .margin = {}, .clipsChild = clips})));
         const char* name = clips ? "clipped" : "not clipped";
         for (const auto& [x, y] : {std::pair{0, 0}, {99, 0}, {0, 59}, {99, 59}, {2, 2}}) {
-            EXPECT_EQ(tester.pixel(x, y), clips ? kWhite : kRed) << name << " corner " << x << "," << y;
+            EXPECT_EQ(tester.pixel(x, y), clips ? kWhite : kRed)
+                << name << " corner " << x << "," << y;
         }
         for (const auto& [x, y] : {std::pair{50, 30}, {0, 30}, {50, 0}, {12, 12}, {4, 4}}) {
             EXPECT_EQ(tester.pixel(x, y), kRed) << name << " inside " << x << "," << y;

@@ -1,3 +1,5 @@
+#include "toolkit/widgets/list_view.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
-#include "toolkit/widgets/list_view.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {
@@ -76,8 +77,8 @@ TEST(ListView, BuildsOnlyTheRowsInView) {
         Rows rows{.extent = extent};
         WidgetTester tester(kWindow);
         tester.pumpWidget(rows.list());
-        const std::vector<int> inView = extent == 20.0 ? std::vector<int>{0, 1, 2, 3, 4}
-                                                       : std::vector<int>{0, 1, 2, 3};
+        const std::vector<int> inView =
+            extent == 20.0 ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 2, 3};
         EXPECT_EQ(rows.built, inView) << "extent " << extent;
         expectScrolledTo(tester, rows, 0, "extent " + std::to_string(extent));
         EXPECT_EQ(tester.sizeOf(find::text(label(0))), (Size{kWindow.width, extent}));

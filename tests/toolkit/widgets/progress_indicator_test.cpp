@@ -1,3 +1,5 @@
+#include "toolkit/widgets/progress_indicator.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/progress_indicator.h"
 
 namespace tk {
 namespace {
@@ -19,8 +20,8 @@ constexpr double kWidth = 200;
 WidgetPtr indicator(double height = 4) {
     return std::make_shared<Align>(
         Alignment::topLeft,
-        std::make_shared<SizedBox>(kWidth, std::nullopt,
-                                   std::make_shared<LinearProgressIndicator>(kBar, kTrack, height)));
+        std::make_shared<SizedBox>(
+            kWidth, std::nullopt, std::make_shared<LinearProgressIndicator>(kBar, kTrack, height)));
 }
 
 struct Span {
