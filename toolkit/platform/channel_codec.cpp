@@ -144,7 +144,7 @@ public:
         const uint64_t size = length();
         if (size > _left()) {
             failAt(start, std::string(what) + " of " + std::to_string(size) +
-                               " bytes exceeds the " + std::to_string(_left()) + " bytes left");
+                              " bytes exceeds the " + std::to_string(_left()) + " bytes left");
         }
         std::string result(reinterpret_cast<const char*>(_bytes.data() + _offset), size);
         _offset += size;
@@ -196,14 +196,14 @@ private:
     void _need(size_t count, const char* what) const {
         if (count > _left()) {
             failAt(_offset, std::string("truncated, needs ") + what + " but " +
-                                 std::to_string(_left()) + " are left");
+                                std::to_string(_left()) + " are left");
         }
     }
 
     void _enter(size_t start, int depth) const {
         if (depth >= kMaxChannelNesting) {
-            failAt(start, "lists and maps nest deeper than " +
-                               std::to_string(kMaxChannelNesting) + " levels");
+            failAt(start, "lists and maps nest deeper than " + std::to_string(kMaxChannelNesting) +
+                              " levels");
         }
     }
 
@@ -214,8 +214,8 @@ private:
         const uint64_t count = length();
         if (count > _left() / minimumBytes) {
             failAt(start, std::string(what) + " of " + std::to_string(count) +
-                               " entries cannot fit in the " + std::to_string(_left()) +
-                               " bytes left");
+                              " entries cannot fit in the " + std::to_string(_left()) +
+                              " bytes left");
         }
         return count;
     }

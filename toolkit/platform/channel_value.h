@@ -31,8 +31,7 @@ public:
     ChannelValue(bool value) : _data(value) {}
     // Throws ArgumentError for an unsigned value beyond the int64 range.
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    ChannelValue(I value) : _data(_toInt64(value)) {}
+    requires(!std::same_as<I, bool>) ChannelValue(I value) : _data(_toInt64(value)) {}
     ChannelValue(double value) : _data(value) {}
     ChannelValue(const char* value) : _data(std::string(value)) {}
     ChannelValue(std::string_view value) : _data(std::string(value)) {}

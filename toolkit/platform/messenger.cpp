@@ -73,10 +73,9 @@ void dispatch(const BinaryMessenger::MessageHandler& handler, const Bytes& messa
         answer->send({});
         return;
     }
-    const bool completed = guarded("in the message handler of channel " + std::string(channel),
-                                   [&] { handler(message, [answer](Bytes reply) {
-                                         answer->send(std::move(reply));
-                                     }); });
+    const bool completed = guarded(
+        "in the message handler of channel " + std::string(channel),
+        [&] { handler(message, [answer](Bytes reply) { answer->send(std::move(reply)); }); });
     if (!completed && !answer->sent.exchange(true) && answer->deliver) {
         answer->deliver({});
     }
@@ -111,10 +110,10 @@ Future<Bytes> BinaryMessenger::send(std::string_view channel, Bytes message) {
 void BinaryMessenger::sendFromNative(std::string_view channel, Bytes message, Reply onReply) {
     auto answer = std::make_shared<Answer>();
     answer->deliver = std::move(onReply);
-    _shared->post([shared = _shared, channel = std::string(channel), message = std::move(message),
-                   answer] {
-        dispatch(shared->find(shared->uiHandlers, channel), message, answer, channel);
-    });
+    _shared->post(
+        [shared = _shared, channel = std::string(channel), message = std::move(message), answer] {
+            dispatch(shared->find(shared->uiHandlers, channel), message, answer, channel);
+        });
 }
 
 void BinaryMessenger::setMessageHandler(std::string_view channel, MessageHandler handler) {

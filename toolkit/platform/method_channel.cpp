@@ -14,8 +14,8 @@ Bytes replyForError(std::exception_ptr error) {
             return encodeErrorReply(e);
         } catch (const ArgumentError& unencodable) {
             // The caller must still learn that the call failed.
-            return encodeErrorReply(PlatformException(e.code(), e.message() + " (details dropped: " +
-                                                                    unencodable.message() + ")"));
+            return encodeErrorReply(PlatformException(
+                e.code(), e.message() + " (details dropped: " + unencodable.message() + ")"));
         }
     } catch (const std::exception& e) {
         return encodeErrorReply(PlatformException("error", e.what()));
@@ -92,7 +92,8 @@ Stream<ChannelValue> EventChannel::receiveBroadcastStream(ChannelValue arguments
     auto onListen = [name = _name, messenger = _messenger,
                      arguments](StreamController<ChannelValue>& events) {
         messenger->setMessageHandler(
-            name, [name, messenger, events](const Bytes& message, BinaryMessenger::Reply reply) mutable {
+            name,
+            [name, messenger, events](const Bytes& message, BinaryMessenger::Reply reply) mutable {
                 reply({});
                 deliverEvent(events, message);
                 if (events.isClosed()) {

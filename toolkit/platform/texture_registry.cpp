@@ -19,13 +19,34 @@ struct TextureRegistry::Shared {
 
     explicit Shared(EventLoop& loop) : loop(loop) {}
 
-    // Caller holds the mutex.
+    // Caller holds the mutex (as for everything below).
     std::map<int64_t, Image>::iterator find(int64_t id) {
         const auto it = frames.find(id);
         if (it == frames.end()) {
             throw ArgumentError("No texture with id " + std::to_string(id));
         }
         return it;
+    }
+
+    // One request covers every change until it runs.
+    void requestFrame(const std::shared_ptr<Shared>& self) {
+        if (framePending) {
+            return;
+        }
+        framePending = true;
+        loop.post([weak = std::weak_ptr<Shared>(self)] {
+            const std::shared_ptr<Shared> shared = weak.lock();
+            if (!shared) {
+                return;
+            }
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->framePending = false;
+            }
+            if (shared->onFrame) {
+                shared->onFrame();
+            }
+        });
     }
 };
 
@@ -34,8 +55,8 @@ namespace {
 void checkCoverage(size_t size, int width, int height, int stride) {
     if (width <= 0 || height <= 0 || stride < width || size < size_t(stride) * size_t(height)) {
         throw ArgumentError("Frame pixels do not cover " + std::to_string(width) + " x " +
-                            std::to_string(height) + " at stride " + std::to_string(stride) +
-                            ": " + std::to_string(size) + " pixels given");
+                            std::to_string(height) + " at stride " + std::to_string(stride) + ": " +
+                            std::to_string(size) + " pixels given");
     }
 }
 
@@ -58,32 +79,19 @@ void TextureRegistry::unregisterTexture(int64_t id) {
     const auto it = _shared->find(id);
     dropped = std::move(it->second);
     _shared->frames.erase(it);
+    if (!dropped.isEmpty()) {
+        _shared->requestFrame(_shared);  // a view of it must stop showing its last frame
+    }
 }
 
-void TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels, int width,
-                                   int height, int stride) {
+void TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels, int width, int height,
+                                   int stride) {
     checkCoverage(pixels.size(), width, height, stride);
     Image frame{width, height, stride,
                 std::make_shared<const std::vector<uint32_t>>(std::move(pixels))};
     std::lock_guard lock(_shared->mutex);
     std::swap(_shared->find(id)->second, frame);
-    if (_shared->framePending) {
-        return;
-    }
-    _shared->framePending = true;
-    _shared->loop.post([weak = std::weak_ptr<Shared>(_shared)] {
-        const std::shared_ptr<Shared> shared = weak.lock();
-        if (!shared) {
-            return;
-        }
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->framePending = false;
-        }
-        if (shared->onFrame) {
-            shared->onFrame();
-        }
-    });
+    _shared->requestFrame(_shared);
 }
 
 Image TextureRegistry::frame(int64_t id) const {

@@ -27,6 +27,8 @@ public:
     // Any thread. Ids start at 1 and are never reused.
     int64_t registerTexture();
     // Any thread. Throws ArgumentError for an id that is not registered.
+    // Asks for a new frame when the texture had one, which no view may show
+    // any longer.
     void unregisterTexture(int64_t id);
 
     // Any thread. pixels are ARGB32 premultiplied rows, stride pixels apart.

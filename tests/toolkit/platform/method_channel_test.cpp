@@ -63,7 +63,10 @@ TEST_F(ChannelTest, InvokeMethodEndsAsTheNativeSideAnswers) {
         const char* expected;
     };
     const Case cases[] = {
-        {"result", [](auto&, auto responder) { responder.success(Map{{"textureId", 7}}); },
+        {"result",
+         [](auto&, auto responder) {
+             responder.success(Map{{"textureId", 7}});
+         },
          "value: {\"textureId\": 7}"},
         {"no result", [](auto&, auto responder) { responder.success(); }, "value: null"},
         {"error reply",
@@ -105,9 +108,8 @@ TEST_F(ChannelTest, NativeHandlerSeesCallsInTheOrderTheyWereMade) {
 }
 
 TEST_F(ChannelTest, MalformedRepliesAndArgumentsAreClearErrors) {
-    messenger.setNativeMessageHandler(kName, [](const Bytes&, BinaryMessenger::Reply reply) {
-        reply(Bytes{9});
-    });
+    messenger.setNativeMessageHandler(
+        kName, [](const Bytes&, BinaryMessenger::Reply reply) { reply(Bytes{9}); });
     const auto outcome = watch(channel.invokeMethod("reload"));
     loop.runUntilIdle();
     EXPECT_EQ(*outcome, "ArgumentError: Malformed channel message at byte 0: unknown reply kind 9");
@@ -146,13 +148,13 @@ TEST_F(ChannelTest, CallsFromTheNativeSideAreAnsweredByTheHandler) {
     const Case cases[] = {
         {"value", [&] { channel.setMethodCallHandler([](const MethodCall&) { return true; }); },
          "value: true"},
-        {"nothing", [&] { channel.setMethodCallHandler([](const MethodCall&) {}); },
-         "value: null"},
+        {"nothing", [&] { channel.setMethodCallHandler([](const MethodCall&) {}); }, "value: null"},
         {"future",
          [&] {
              channel.setMethodCallHandler([](const MethodCall&) {
-                 return Future<ChannelValue>::delayed(std::chrono::milliseconds(5),
-                                                      [] { return ChannelValue(Map{{"done", 1.5}}); });
+                 return Future<ChannelValue>::delayed(std::chrono::milliseconds(5), [] {
+                     return ChannelValue(Map{{"done", 1.5}});
+                 });
              });
          },
          "value: {\"done\": 1.5}"},

@@ -25,8 +25,8 @@ protected:
 
     // A width x height frame of one color with a stride of width + 1.
     void publish(int64_t id, uint32_t color, int width = 2, int height = 2) {
-        registry.publishFrame(id, std::vector<uint32_t>((width + 1) * height, color), width,
-                              height, width + 1);
+        registry.publishFrame(id, std::vector<uint32_t>((width + 1) * height, color), width, height,
+                              width + 1);
     }
 
     TextureRegistry registry{loop};
@@ -34,6 +34,7 @@ protected:
 };
 
 TEST_F(TextureRegistryTest, IdsAreNewAndUnknownIdsAreErrors) {
+    countFrameRequests();
     const int64_t first = registry.registerTexture();
     const int64_t second = registry.registerTexture();
     EXPECT_EQ(first, 1);
@@ -51,6 +52,8 @@ TEST_F(TextureRegistryTest, IdsAreNewAndUnknownIdsAreErrors) {
     EXPECT_THROW(publish(first, 0xff000000), ArgumentError);
     EXPECT_TRUE(registry.frame(first).isEmpty());
     EXPECT_TRUE(registry.frame(99).isEmpty());
+    loop.runUntilIdle();
+    EXPECT_EQ(frameRequests, 0) << "nothing to show changed";
 }
 
 TEST_F(TextureRegistryTest, RejectsPixelsThatDoNotCoverTheFrameAndKeepsTheOldOne) {
@@ -65,14 +68,13 @@ TEST_F(TextureRegistryTest, RejectsPixelsThatDoNotCoverTheFrameAndKeepsTheOldOne
     };
     for (const Case& c : cases) {
         try {
-            registry.publishFrame(id, std::vector<uint32_t>(c.pixels), c.width, c.height,
-                                  c.stride);
+            registry.publishFrame(id, std::vector<uint32_t>(c.pixels), c.width, c.height, c.stride);
             ADD_FAILURE() << "accepted " << c.width << " x " << c.height;
         } catch (const ArgumentError& e) {
-            EXPECT_EQ(e.message(), "Frame pixels do not cover " + std::to_string(c.width) +
-                                       " x " + std::to_string(c.height) + " at stride " +
-                                       std::to_string(c.stride) + ": " +
-                                       std::to_string(c.pixels) + " pixels given");
+            EXPECT_EQ(e.message(), "Frame pixels do not cover " + std::to_string(c.width) + " x " +
+                                       std::to_string(c.height) + " at stride " +
+                                       std::to_string(c.stride) + ": " + std::to_string(c.pixels) +
+                                       " pixels given");
         }
     }
     const Image frame = registry.frame(id);
@@ -99,6 +101,10 @@ TEST_F(TextureRegistryTest, FramesFromAnotherThreadAskTheLoopOnceAndTheNewestWin
     publish(id, 0xffffffff);
     loop.runUntilIdle();
     EXPECT_EQ(frameRequests, 2) << "a frame after the request ran asks again";
+
+    registry.unregisterTexture(id);
+    loop.runUntilIdle();
+    EXPECT_EQ(frameRequests, 3) << "the last frame of a texture that is gone is still shown";
 }
 
 TEST_F(TextureRegistryTest, RequestPendingWhenTheRegistryGoesIsDropped) {

@@ -22,10 +22,10 @@ protected:
     TextureRegistry& registry() { return tester.binding().textures(); }
 
     // Publishes from a producer thread, as native code does.
-    void publishFromAnotherThread(int64_t id, std::vector<uint32_t> pixels, int width,
-                                  int height) {
-        std::thread([&] { registry().publishFrame(id, std::move(pixels), width, height, width); })
-            .join();
+    void publishFromAnotherThread(int64_t id, std::vector<uint32_t> pixels, int width, int height) {
+        std::thread([&] {
+            registry().publishFrame(id, std::move(pixels), width, height, width);
+        }).join();
     }
 
     WidgetTester tester{{100, 50}};
@@ -61,7 +61,7 @@ TEST_F(TextureTest, TheNewestFrameWinsInOneRepaint) {
     EXPECT_EQ(tester.pixel(50, 47), kGreen);
 }
 
-TEST_F(TextureTest, ANewTextureIdShowsThatTexture) {
+TEST_F(TextureTest, ShowsTheTextureOfItsCurrentIdWhileItIsRegistered) {
     const int64_t red = registry().registerTexture();
     const int64_t blue = registry().registerTexture();
     registry().publishFrame(red, {kRed}, 1, 1, 1);
@@ -72,8 +72,7 @@ TEST_F(TextureTest, ANewTextureIdShowsThatTexture) {
     EXPECT_EQ(tester.pixel(50, 25), kBlue);
 
     registry().unregisterTexture(blue);
-    tester.pumpWidget(std::make_shared<Texture>(red));
-    tester.pumpWidget(std::make_shared<Texture>(blue));
+    tester.pump();
     EXPECT_EQ(tester.pixel(50, 25), kWhite) << "an unregistered texture shows nothing";
     EXPECT_TRUE(tester.errors().empty());
 }
