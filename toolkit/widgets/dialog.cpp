@@ -1,0 +1,80 @@
+#include "toolkit/widgets/dialog.h"
+
+#include "toolkit/painting/canvas.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/text.h"
+
+namespace tk {
+namespace {
+
+constexpr double kMinWidth = 280;
+constexpr double kMaxWidth = 560;
+constexpr double kCornerRadius = 8;
+// Keeps the card off the edges of a small window.
+constexpr EdgeInsets kInset = EdgeInsets::symmetric(40, 24);
+constexpr double kPadding = 24;
+constexpr double kTitleGap = 16;
+constexpr double kActionsGap = 24;
+constexpr double kActionSpacing = 8;
+const TextStyle kTitleStyle{.fontSize = 20.0, .fontWeight = FontWeight::w500};
+
+// Fills the box with rounded corners; the whole card takes pointer hits, so
+// that a press between its parts never reaches the barrier beneath.
+class CardPainter : public CustomPainter {
+public:
+    void paint(Canvas& canvas, Size size) const override {
+        const Rect rect = Rect::fromOffsetSize({}, size);
+        canvas.save();
+        canvas.clipRRect(rect, kCornerRadius);
+        canvas.fillRect(rect, colors::white);
+        canvas.restore();
+    }
+    bool shouldRepaint(const CustomPainter&) const override { return false; }
+};
+
+WidgetPtr gap(std::optional<double> width, std::optional<double> height) {
+    return std::make_shared<SizedBox>(width, height);
+}
+
+WidgetPtr actionsRow(const std::vector<WidgetPtr>& actions) {
+    std::vector<WidgetPtr> children;
+    for (const WidgetPtr& action : actions) {
+        if (!children.empty()) {
+            children.push_back(gap(kActionSpacing, std::nullopt));
+        }
+        children.push_back(action);
+    }
+    return std::make_shared<Row>(std::move(children), MainAxisAlignment::end);
+}
+
+}  // namespace
+
+AlertDialog::AlertDialog(WidgetPtr title, WidgetPtr content, std::vector<WidgetPtr> actions,
+                         KeyPtr key)
+    : StatelessWidget(std::move(key)),
+      title(std::move(title)),
+      content(std::move(content)),
+      actions(std::move(actions)) {}
+
+WidgetPtr AlertDialog::build(BuildContext&) const {
+    std::vector<WidgetPtr> parts;
+    if (title) {
+        parts.push_back(std::make_shared<DefaultTextStyle>(kTitleStyle, title));
+        parts.push_back(gap(std::nullopt, kTitleGap));
+    }
+    parts.push_back(content);
+    if (!actions.empty()) {
+        parts.push_back(gap(std::nullopt, kActionsGap));
+        parts.push_back(actionsRow(actions));
+    }
+    auto body = std::make_shared<Column>(std::move(parts), MainAxisAlignment::start,
+                                         CrossAxisAlignment::stretch, MainAxisSize::min);
+    auto card = std::make_shared<CustomPaint>(
+        std::make_shared<CardPainter>(),
+        std::make_shared<Padding>(EdgeInsets::all(kPadding), std::move(body)));
+    return std::make_shared<Padding>(
+        kInset, std::make_shared<Center>(std::make_shared<ConstrainedBox>(
+                    BoxConstraints(kMinWidth, kMaxWidth, 0, kInfinity), std::move(card))));
+}
+
+}  // namespace tk

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
+#include "toolkit/async/future.h"
+#include "toolkit/core/color.h"
+#include "toolkit/widgets/overlay.h"
+
+namespace tk {
+
+class NavigatorState;
+
+// Where the result of a route goes: checks a result's type before the route
+// leaves the stack, then completes the future its push returned.
+class RouteResult {
+public:
+    template <typename T>
+    static RouteResult into(Completer<std::optional<T>> completer) {
+        return RouteResult(typeid(T), [completer](std::any value) mutable {
+            if (!value.has_value()) {
+                completer.complete(std::nullopt);
+            } else if constexpr (std::is_same_v<T, std::any>) {
+                completer.complete(std::move(value));
+            } else {
+                completer.complete(std::any_cast<T>(std::move(value)));
+            }
+        });
+    }
+
+    // ArgumentError unless value is empty (no result) or of the route's type.
+    void check(const std::any& value) const;
+    void deliver(std::any value) const { _deliver(std::move(value)); }
+
+private:
+    RouteResult(const std::type_info& type, std::function<void(std::any)> deliver)
+        : _type(&type), _deliver(std::move(deliver)) {}
+
+    const std::type_info* _type;
+    std::function<void(std::any)> _deliver;
+};
+
+// A screen of a Navigator: the overlay entries it adds while it is on the
+// stack, and the result it answers when it is popped.
+class Route {
+public:
+    virtual ~Route() = default;
+
+    NavigatorState* navigator() const { return _navigator; }
+    bool isActive() const { return _navigator != nullptr; }
+    // On top of its navigator's stack.
+    bool isCurrent() const;
+    const std::vector<OverlayEntryPtr>& overlayEntries() const { return _overlayEntries; }
+
+protected:
+    // Bottom to top; called once, when the route is pushed.
+    virtual std::vector<OverlayEntryPtr> createOverlayEntries() = 0;
+
+private:
+    friend class NavigatorState;
+
+    NavigatorState* _navigator = nullptr;
+    std::vector<OverlayEntryPtr> _overlayEntries;
+    std::optional<RouteResult> _result;
+};
+
+using RoutePtr = std::shared_ptr<Route>;
+
+// A page that fills the navigator.
+class PageRoute : public Route {
+public:
+    explicit PageRoute(WidgetBuilder builder);
+
+protected:
+    std::vector<OverlayEntryPtr> createOverlayEntries() override;
+
+private:
+    WidgetBuilder _builder;
+};
+
+// A route over the ones below it: a barrier covering everything beneath
+// takes every pointer event, and the route's content lies above it. A tap on
+// the barrier of a dismissible route pops it without a result.
+class ModalRoute : public Route {
+public:
+    static constexpr Color kBarrierColor{0x8A000000};
+
+    explicit ModalRoute(WidgetBuilder builder, bool barrierDismissible = true,
+                        Color barrierColor = kBarrierColor);
+
+    const bool barrierDismissible;
+    const Color barrierColor;
+
+protected:
+    std::vector<OverlayEntryPtr> createOverlayEntries() override;
+
+private:
+    WidgetBuilder _builder;
+};
+
+// A stack of routes shown in an overlay, the top one in front. The first
+// route shows home (the home of the latest widget, as the navigator is
+// rebuilt). Give it a GlobalKey to reach its state from anywhere:
+// key->currentStateAs<NavigatorState>().
+class Navigator : public StatefulWidget {
+public:
+    explicit Navigator(WidgetPtr home, KeyPtr key = nullptr);
+    std::unique_ptr<StateBase> createState() const override;
+
+    // The nearest navigator above context; StateError when there is none.
+    static NavigatorState& of(const BuildContext& context);
+
+    const WidgetPtr home;
+};
+
+class NavigatorState : public State<Navigator> {
+public:
+    // Puts route on top; the future completes with the result it is popped
+    // with (nullopt: popped without one, or the navigator went away first).
+    // T = std::any takes results of any type. StateError when the route is
+    // already on a navigator.
+    template <typename T = std::any>
+    Future<std::optional<T>> push(RoutePtr route) {
+        Completer<std::optional<T>> completer;
+        _push(std::move(route), RouteResult::into<T>(completer));
+        return completer.future();
+    }
+
+    // Takes the top route off and answers its future with result (empty: no
+    // result). StateError when the stack is empty, ArgumentError when the
+    // result is not of the route's type; the route stays then.
+    void pop(std::any result = {});
+    bool canPop() const { return _routes.size() > 1; }
+    // Bottom to top.
+    const std::vector<RoutePtr>& routes() const { return _routes; }
+
+    void initState() override;
+    void didUpdateWidget(const Navigator& oldWidget) override;
+    void dispose() override;
+    WidgetPtr build(BuildContext& context) override;
+
+private:
+    void _push(RoutePtr route, RouteResult result);
+    OverlayState* _overlay() const;
+
+    std::vector<RoutePtr> _routes;
+    RoutePtr _home;
+    const GlobalKeyPtr _overlayKey = makeGlobalKey();
+};
+
+}  // namespace tk

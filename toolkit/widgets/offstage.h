@@ -1,0 +1,27 @@
+#pragma once
+
+#include "toolkit/widgets/render_object_widget.h"
+
+namespace tk {
+
+// While offstage, the child stays in the tree with its state and is still
+// laid out (so it is ready to come back at once), but it takes no room, is
+// not painted and takes no pointer hits.
+class Offstage : public RenderObjectWidget {
+public:
+    explicit Offstage(bool offstage, WidgetPtr child, KeyPtr key = nullptr);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
+    void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
+
+    const bool offstage;
+};
+
+// Paints its child but takes no pointer hits, so they reach what lies
+// beneath it; for things that float above the content, like drag feedback.
+class IgnorePointer : public RenderObjectWidget {
+public:
+    explicit IgnorePointer(WidgetPtr child, KeyPtr key = nullptr);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
+};
+
+}  // namespace tk
