@@ -32,8 +32,7 @@ bool Localizations::updateShouldNotify(const InheritedWidget& oldWidget) const {
 Locale Localizations::localeOf(BuildContext& context) {
     const auto* localizations = context.dependOnInheritedWidgetOfExactType<Localizations>();
     if (localizations == nullptr) {
-        throw StateError("No Localizations found above " + widgetTypeName(context.widget()) +
-                         ".");
+        throw StateError("No Localizations found above " + widgetTypeName(context.widget()) + ".");
     }
     return localizations->locale;
 }

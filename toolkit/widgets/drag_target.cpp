@@ -87,7 +87,8 @@ public:
         overlay.insert(_entry);
         _pointer = pointer;
         _route = _binding.gestures().router.addRoute(
-            pointer, [self = shared_from_this()](const PointerEvent& event) { self->_handle(event); });
+            pointer,
+            [self = shared_from_this()](const PointerEvent& event) { self->_handle(event); });
         _updateTargets();
     }
 
@@ -272,10 +273,11 @@ public:
     void dispose() override { _recognizer.reset(); }
 
     WidgetPtr build(BuildContext&) override {
-        return std::make_shared<Listener>(
-            PointerHandlers{
-                .onPointerDown = [this](const PointerEvent& down) { _recognizer->addPointer(down); }},
-            widget().child);
+        return std::make_shared<Listener>(PointerHandlers{.onPointerDown =
+                                                              [this](const PointerEvent& down) {
+                                                                  _recognizer->addPointer(down);
+                                                              }},
+                                          widget().child);
     }
 
 private:
@@ -346,7 +348,8 @@ void DragTargetState::didDrop(const DragAvatar& avatar) {
 
 bool DragTargetState::_forget(const DragAvatar& avatar) {
     const auto isAvatar = [&](const Hover& hover) { return hover.avatar == &avatar; };
-    const size_t removed = std::erase_if(_candidates, isAvatar) + std::erase_if(_rejected, isAvatar);
+    const size_t removed =
+        std::erase_if(_candidates, isAvatar) + std::erase_if(_rejected, isAvatar);
     setState();
     return removed > 0;
 }

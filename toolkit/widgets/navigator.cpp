@@ -137,8 +137,7 @@ void NavigatorState::pop(std::any result) {
 WidgetPtr NavigatorState::build(BuildContext&) {
     std::vector<OverlayEntryPtr> entries;
     for (const RoutePtr& route : _routes) {
-        entries.insert(entries.end(), route->_overlayEntries.begin(),
-                       route->_overlayEntries.end());
+        entries.insert(entries.end(), route->_overlayEntries.begin(), route->_overlayEntries.end());
     }
     return std::make_shared<Overlay>(std::move(entries), _overlayKey);
 }

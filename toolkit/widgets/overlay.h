@@ -64,7 +64,8 @@ public:
     // Puts the entries, in order, just above `above`, or on top when it is
     // null. StateError when an entry already is in an overlay, ArgumentError
     // when `above` is not in this one; nothing is inserted then.
-    void insertAll(const std::vector<OverlayEntryPtr>& entries, const OverlayEntry* above = nullptr);
+    void insertAll(const std::vector<OverlayEntryPtr>& entries,
+                   const OverlayEntry* above = nullptr);
     void insert(OverlayEntryPtr entry, const OverlayEntry* above = nullptr);
     // Bottom to top.
     const std::vector<OverlayEntryPtr>& entries() const { return _entries; }

@@ -61,6 +61,7 @@ protected:
 
     WidgetTester tester{{300, 200}};
     Log log;
+    std::vector<Offset> moves;  // the feedback's corner, as reported to the targets
     bool showSource = true;
     std::optional<Offset> anchor;
     const KeyPtr feedbackKey = makeValueKey(std::string("feedback"));
@@ -89,8 +90,8 @@ private:
             .onDragCompleted = [this] { log.push_back("completed"); },
         };
         return std::make_shared<Draggable<std::string>>(
-            "apple", box(kChild), std::make_shared<SizedBox>(20.0, 20.0, box(kFeedback), feedbackKey),
-            callbacks, anchor);
+            "apple", box(kChild),
+            std::make_shared<SizedBox>(20.0, 20.0, box(kFeedback), feedbackKey), callbacks, anchor);
     }
 
     template <typename T>
@@ -108,8 +109,12 @@ private:
                     log.push_back(name + " asked " + text(value));
                     return accepts;
                 },
-            .onAccept = [this, name, text](const T& value) { log.push_back(name + " accepts " + text(value)); },
-            .onLeave = [this, name, text](const T& value) { log.push_back(name + " left by " + text(value)); },
+            .onAccept = [this, name,
+                         text](const T& value) { log.push_back(name + " accepts " + text(value)); },
+            .onLeave = [this, name,
+                        text](const T& value) { log.push_back(name + " left by " + text(value)); },
+            .onMove =
+                [this](const DragTargetDetails<T>& details) { moves.push_back(details.offset); },
         };
         return at(rect, std::make_shared<DragTarget<T>>(
                             [](BuildContext&, const std::vector<T>& candidates,
@@ -132,14 +137,14 @@ TEST_F(DragTest, ADropOnAnAcceptingTargetCompletesTheDrag) {
     tester.moveTo(kAccepting.center());
     EXPECT_EQ(tester.pixel(170, 80), kCandidate.value) << "the target shows its candidate";
     EXPECT_EQ(tester.pixel(20, 20), kChild.value) << "the child stays in place";
+    EXPECT_EQ(moves, (std::vector<Offset>{kAccepting.center() - Offset{20, 20}}));
 
     tester.up();
     EXPECT_EQ(log, (Log{"started", "accepting asked apple", "accepting accepts apple",
                         "end accepted", "completed"}));
     EXPECT_FALSE(tester.exists(find::byKey(feedbackKey))) << "the feedback is gone";
     EXPECT_EQ(tester.pixel(170, 80), kIdle.value);
-    EXPECT_EQ(tester.pixel(int(kAccepting.center().dx), int(kAccepting.center().dy)),
-              kIdle.value);
+    EXPECT_EQ(tester.pixel(int(kAccepting.center().dx), int(kAccepting.center().dy)), kIdle.value);
     EXPECT_TRUE(tester.errors().empty());
 }
 
@@ -156,7 +161,10 @@ TEST_F(DragTest, AReleaseWhereNoTargetAcceptsCancelsTheDrag) {
          {kRefusing.center()},
          kRejected,
          {"started", "refusing asked apple", "refusing left by apple", "end refused", "canceled"}},
-        {"a target of another type", {kNumbers.center()}, kIdle, {"started", "end refused", "canceled"}},
+        {"a target of another type",
+         {kNumbers.center()},
+         kIdle,
+         {"started", "end refused", "canceled"}},
         {"an accepting target left before the release",
          {kAccepting.center(), kEmpty},
          Color(0xFFFFFFFF),

@@ -43,9 +43,10 @@ WidgetPtr action(BuildContext& context, const std::string& label, std::string re
 
 WidgetBuilder alert(std::string name) {
     return [name](BuildContext& context) -> WidgetPtr {
-        return make<AlertDialog>(make<Text>("Title " + name), make<Text>("Content " + name),
-                                 std::vector<WidgetPtr>{action(context, "No " + name, "no " + name),
-                                                        action(context, "Yes " + name, "yes " + name)});
+        return make<AlertDialog>(
+            make<Text>("Title " + name), make<Text>("Content " + name),
+            std::vector<WidgetPtr>{action(context, "No " + name, "no " + name),
+                                   action(context, "Yes " + name, "yes " + name)});
     };
 }
 
@@ -81,8 +82,8 @@ TEST_F(NavigatorTest, APushedPageAnswersThePopThatTakesItOff) {
     };
     const Case cases[] = {{"with a result", 42, 42}, {"without a result", {}, std::nullopt}};
     for (const Case& c : cases) {
-        Answer<int> answer(navigator().push<int>(std::make_shared<PageRoute>(
-            [](BuildContext&) { return make<Text>("Second page"); })));
+        Answer<int> answer(navigator().push<int>(
+            std::make_shared<PageRoute>([](BuildContext&) { return make<Text>("Second page"); })));
         tester.pump();
         EXPECT_TRUE(tester.exists(find::text("Second page"))) << c.name;
         EXPECT_TRUE(navigator().canPop()) << c.name;

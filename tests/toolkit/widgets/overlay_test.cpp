@@ -107,7 +107,8 @@ TEST(Overlay, OfAContextWithoutAnOverlayIsAStateError) {
 
     const GlobalKeyPtr key = makeGlobalKey();
     tester.pumpWidget(std::make_shared<Overlay>(
-        std::vector<OverlayEntryPtr>{std::make_shared<OverlayEntry>([&](BuildContext&) { return probe; })},
+        std::vector<OverlayEntryPtr>{
+            std::make_shared<OverlayEntry>([&](BuildContext&) { return probe; })},
         key));
     EXPECT_EQ(found, key->currentStateAs<OverlayState>());
 }
