@@ -67,7 +67,7 @@ OverlayState& Overlay::of(const BuildContext& context) {
 }
 
 void OverlayState::initState() {
-    insertAll(widget().initialEntries);
+    _insertAll(widget().initialEntries, nullptr);
 }
 
 void OverlayState::dispose() {
@@ -83,12 +83,21 @@ void OverlayState::insert(OverlayEntryPtr entry, const OverlayEntry* above) {
 
 void OverlayState::insertAll(const std::vector<OverlayEntryPtr>& entries,
                              const OverlayEntry* above) {
+    _insertAll(entries, above);
+    setState();
+}
+
+void OverlayState::_insertAll(const std::vector<OverlayEntryPtr>& entries,
+                              const OverlayEntry* above) {
     for (const OverlayEntryPtr& entry : entries) {
         if (!entry) {
             throw ArgumentError("An overlay entry must not be null.");
         }
         if (entry->_overlay != nullptr) {
             throw StateError("The overlay entry is already in an overlay.");
+        }
+        if (std::count(entries.begin(), entries.end(), entry) > 1) {
+            throw ArgumentError("An overlay entry cannot be inserted twice.");
         }
     }
     auto position = _entries.end();
@@ -104,7 +113,6 @@ void OverlayState::insertAll(const std::vector<OverlayEntryPtr>& entries,
     for (const OverlayEntryPtr& entry : entries) {
         entry->_overlay = this;
     }
-    setState();
 }
 
 void OverlayState::_remove(OverlayEntry& entry) {

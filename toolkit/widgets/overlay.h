@@ -76,6 +76,7 @@ public:
 
 private:
     friend class OverlayEntry;
+    void _insertAll(const std::vector<OverlayEntryPtr>& entries, const OverlayEntry* above);
     void _remove(OverlayEntry& entry);
 
     std::vector<OverlayEntryPtr> _entries;

@@ -86,6 +86,7 @@ TEST(Overlay, RefusesWhatItCannotDoAndKeepsItsEntries) {
     EXPECT_THROW(overlay.insert(inside), StateError) << "already in the overlay";
     EXPECT_THROW(overlay.insert(badge(log, "new", kRed), outside.get()), ArgumentError)
         << "above an entry of no overlay";
+    EXPECT_THROW(overlay.insertAll({outside, outside}), ArgumentError) << "one entry twice";
     EXPECT_THROW(outside->remove(), StateError) << "removing an entry of no overlay";
     EXPECT_THROW(OverlayEntry(nullptr), ArgumentError);
     EXPECT_EQ(overlay.entries(), std::vector<OverlayEntryPtr>{inside});
