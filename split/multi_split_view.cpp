@@ -141,9 +141,9 @@ private:
                                              std::make_shared<tk::ClipRect>(children[i]),
                                              children[i]->key));
             if (!last) {
-                boxes.push_back(_buildPositioned(
-                    _span(start + size, (extent - size - start) - thickness), false,
-                    _divider(i, theme), nullptr));
+                boxes.push_back(
+                    _buildPositioned(_span(start + size, (extent - size - start) - thickness),
+                                     false, _divider(i, theme), nullptr));
                 start = start + size + thickness;
             }
         }
@@ -179,8 +179,8 @@ private:
     tk::WidgetPtr _divider(int index, const MultiSplitViewThemeData& theme) {
         tk::DragHandlers drag{
             .onStart =
-                [this, index, thickness = theme.dividerThickness()](
-                    const tk::DragStartDetails& details) {
+                [this, index,
+                 thickness = theme.dividerThickness()](const tk::DragStartDetails& details) {
                     _onDragStart(index, _alongAxis(details.globalPosition), thickness);
                 },
             .onUpdate =
@@ -233,8 +233,8 @@ private:
             .minimalChild2Size = minimal2,
             .sumMinimals = minimal1 + minimal2,
             .sumSizes = size1 + size2,
-            .posBeforeMinimalChild1 = position < startLimit,
-            .posAfterMinimalChild2 = position > endLimit,
+            .posBeforeMinimalChild1 =
+                position<startLimit, .posAfterMinimalChild2 = position> endLimit,
         };
     }
 
@@ -331,8 +331,7 @@ MultiSplitView::MultiSplitView(tk::Axis axis, std::vector<tk::WidgetPtr> childre
     if (this->controller == nullptr) {
         throw tk::ArgumentError("A MultiSplitView needs a controller.");
     }
-    if (std::find(this->children.begin(), this->children.end(), nullptr) !=
-        this->children.end()) {
+    if (std::find(this->children.begin(), this->children.end(), nullptr) != this->children.end()) {
         throw tk::ArgumentError("The children of a MultiSplitView cannot be null.");
     }
 }

@@ -74,14 +74,15 @@ protected:
             children.push_back(
                 std::make_shared<tk::DecoratedBox>(tk::BoxDecoration{.color = kPaneColors[i]}));
         }
-        return std::make_shared<MultiSplitView>(axis, std::move(children), std::move(controller),
-                                                [this] {
-                                                    ++reports;
-                                                    if (onReport) {
-                                                        onReport();
-                                                    }
-                                                },
-                                                std::move(key));
+        return std::make_shared<MultiSplitView>(
+            axis, std::move(children), std::move(controller),
+            [this] {
+                ++reports;
+                if (onReport) {
+                    onReport();
+                }
+            },
+            std::move(key));
     }
 
     // The pane boxes, or the divider boxes, in order along the axis.
@@ -135,12 +136,24 @@ struct PlacementCase {
 
 TEST_F(SplitViewTest, PlacesPanesAndDividersAlongTheAxis) {
     const std::vector<PlacementCase> cases = {
-        {"horizontal halves of 301, all floored", Axis::horizontal, 301, {0.5, 0.5},
-         {{0, 146}, {155, 301}}, {{145, 156}}},
-        {"vertical halves of 301, the last pane rounded", Axis::vertical, 301, {0.5, 0.5},
-         {{0, 146}, {156, 301}}, {{145, 156}}},
-        {"three panes of 420", Axis::horizontal, 420, {0.25, 0.25, 0.5},
-         {{0, 100}, {110, 210}, {220, 420}}, {{100, 110}, {210, 220}}},
+        {"horizontal halves of 301, all floored",
+         Axis::horizontal,
+         301,
+         {0.5, 0.5},
+         {{0, 146}, {155, 301}},
+         {{145, 156}}},
+        {"vertical halves of 301, the last pane rounded",
+         Axis::vertical,
+         301,
+         {0.5, 0.5},
+         {{0, 146}, {156, 301}},
+         {{145, 156}}},
+        {"three panes of 420",
+         Axis::horizontal,
+         420,
+         {0.25, 0.25, 0.5},
+         {{0, 100}, {110, 210}, {220, 420}},
+         {{100, 110}, {210, 220}}},
         {"a single pane fills the view", Axis::vertical, 200, {1}, {{0, 200}}, {}},
     };
     for (const PlacementCase& c : cases) {
@@ -208,7 +221,8 @@ TEST_F(SplitViewTest, DraggingADividerMovesSpaceBetweenItsTwoPanesOnly) {
     for (Axis axis : {Axis::horizontal, Axis::vertical}) {
         SCOPED_TRACE(axis == Axis::horizontal ? "horizontal" : "vertical");
         // A view of its own: a view handed a new controller keeps its sizes.
-        show(axis, 420, 3, controllerOf({0.25, 0.25, 0.5}), tk::makeValueKey(static_cast<int>(axis)));
+        show(axis, 420, 3, controllerOf({0.25, 0.25, 0.5}),
+             tk::makeValueKey(static_cast<int>(axis)));
         tester.down(along(105));
         for (const DragStep& step : steps) {
             SCOPED_TRACE(step.position);
@@ -223,8 +237,7 @@ TEST_F(SplitViewTest, DraggingADividerMovesSpaceBetweenItsTwoPanesOnly) {
 TEST_F(SplitViewTest, DragsAcrossTheAxisOrBetweenEmptyPanesChangeNothing) {
     show(Axis::horizontal, 420, 3, controllerOf({0.25, 0.25, 0.5}));
     tester.drag({105, 30}, {0, 25});
-    EXPECT_THAT(panes(),
-                testing::ElementsAre(Span{0, 100}, Span{110, 210}, Span{220, 420}));
+    EXPECT_THAT(panes(), testing::ElementsAre(Span{0, 100}, Span{110, 210}, Span{220, 420}));
 
     const auto controller = controllerOf({0, 0, 1});
     show(Axis::horizontal, 420, 3, controller, tk::makeValueKey(2));
@@ -272,8 +285,7 @@ TEST_F(SplitViewTest, APaneCountChangeFixesTheWeightsAndReportsThem) {
 
     show(Axis::horizontal, 420, 3, controller);
     EXPECT_THAT(weightsOf(*controller),
-                testing::ElementsAre(0.33333333333333337, 0.33333333333333337,
-                                     0.3333333333333333));
+                testing::ElementsAre(0.33333333333333337, 0.33333333333333337, 0.3333333333333333));
     EXPECT_EQ(reports, 1);
 
     show(Axis::horizontal, 420, 1, controller);
@@ -283,18 +295,24 @@ TEST_F(SplitViewTest, APaneCountChangeFixesTheWeightsAndReportsThem) {
 }
 
 TEST_F(SplitViewTest, ANewControllerWithTheSamePaneCountKeepsTheCachedSizes) {
-    show(Axis::horizontal, 420, 2, controllerOf({0.5, 0.5}));
+    const auto original = controllerOf({0.5, 0.5});
+    show(Axis::horizontal, 420, 2, original);
     const auto replacement = controllerOf({0.25, 0.75});
     show(Axis::horizontal, 420, 2, replacement);
-    EXPECT_THAT(panes(),
-                testing::ElementsAre(Span{0, 205}, Span{215, 420}));
+    EXPECT_THAT(panes(), testing::ElementsAre(Span{0, 205}, Span{215, 420}));
     EXPECT_EQ(reports, 1) << "the new controller's weights differ from the old ones";
+    EXPECT_FALSE(original->hasListeners());
 
-    // A new extent replaces the cache, and the new weights show.
+    // A notification of the controller drops the cache, and its weights show.
+    replacement->notifyListeners();
+    tester.pump();
+    EXPECT_THAT(panes(), testing::ElementsAre(Span{0, 103}, Span{112, 420}));
+
+    // So does a new extent.
+    show(Axis::horizontal, 420, 2, original);
     tester.window().resize({830, 60});
     tester.pump();
-    EXPECT_THAT(panes(),
-                testing::ElementsAre(Span{0, 205}, Span{215, 830}));
+    EXPECT_THAT(panes(), testing::ElementsAre(Span{0, 410}, Span{420, 830}));
 }
 
 TEST_F(SplitViewTest, AControllerServesOneViewAtATime) {
@@ -327,9 +345,11 @@ TEST_F(SplitViewTest, RejectsAMissingControllerOrChild) {
 // SPLIT_VIEW_PNG names a file to write the picture to, for a look at it.
 TEST_F(SplitViewTest, DrawsThreeColouredPanesWithTheBackgroundBetweenThem) {
     show(Axis::horizontal, 420, 3, controllerOf({0.25, 0.25, 0.5}));
-    for (const auto& [x, color] : std::vector<std::pair<int, tk::Color>>{
-             {50, kPaneColors[0]}, {105, kBackground}, {150, kPaneColors[1]},
-             {215, kBackground}, {400, kPaneColors[2]}}) {
+    for (const auto& [x, color] : std::vector<std::pair<int, tk::Color>>{{50, kPaneColors[0]},
+                                                                         {105, kBackground},
+                                                                         {150, kPaneColors[1]},
+                                                                         {215, kBackground},
+                                                                         {400, kPaneColors[2]}}) {
         EXPECT_EQ(tester.pixel(x, 30), color.value) << "at x " << x;
     }
     if (const char* path = std::getenv("SPLIT_VIEW_PNG")) {
