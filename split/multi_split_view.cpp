@@ -286,11 +286,11 @@ private:
         }
     }
 
-    // The weights are all computed before any is stored, so a size that
-    // gives no valid weight (0 / 0 when the panes have no room) leaves the
-    // controller as it was.
+    // The weights are all computed before any is stored, so a failure
+    // leaves the controller as it was. Without room for the panes no weight
+    // follows from their sizes (0 / 0), and the weights stay.
     void _onDragEnd() {
-        if (!_sizesCache) {
+        if (!_sizesCache || _sizesCache->areasSize == 0) {
             return;
         }
         std::vector<Area> areas;

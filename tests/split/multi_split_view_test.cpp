@@ -245,6 +245,13 @@ TEST_F(SplitViewTest, DragsAcrossTheAxisOrBetweenEmptyPanesChangeNothing) {
     EXPECT_THAT(paneSizes(), testing::ElementsAre(0, 0, 400));
     EXPECT_THAT(weightsOf(*controller), testing::ElementsAre(0, 0, 1));
     EXPECT_EQ(reports, 0);
+
+    // No room for the panes at all: their sizes give no weights.
+    const auto squeezed = controllerOf({0.5, 0.5});
+    show(Axis::horizontal, 10, 2, squeezed, tk::makeValueKey(3));
+    tester.drag({5, 30}, {20, 0});
+    EXPECT_THAT(weightsOf(*squeezed), testing::ElementsAre(0.5, 0.5));
+    EXPECT_TRUE(tester.errors().empty());
 }
 
 TEST_F(SplitViewTest, ReleasingWritesTheWeightsBackAndReportsOnceAfterTheLayout) {
