@@ -37,7 +37,8 @@ void RenderFlowLayout::setupParentData(tk::RenderBox& child) {
 double RenderFlowLayout::_y(double height) const {
     // Aligned within the height limit rather than the row's own height: the
     // tabs area lays a row out again with its final height as a tight limit,
-    // and only then does the alignment show.
+    // and only then does the alignment show. Without a limit there is nothing
+    // to align within but the row itself.
     const double space = constraints().hasBoundedHeight() ? constraints().maxHeight : height;
     switch (_verticalAlignment) {
         case VerticalAlignment::top:

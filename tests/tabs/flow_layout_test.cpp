@@ -165,11 +165,8 @@ TEST(FlowLayout, HiddenChildrenAreNeitherPaintedNorHit) {
     ASSERT_FALSE(visible(tester, kLabel));
     EXPECT_NE(tester.pixel(5, 5), labelColor.value) << "a hidden label keeps its last offset";
     tk::HitTestResult hidden;
-    tester.renderBoxOf(byKey(kRow)).hitTest(hidden, {5, 5});
-    for (const tk::HitTestEntry& entry : hidden.path()) {
-        EXPECT_NE(entry.target->parent(), &tester.renderBoxOf(byKey(kLabel)))
-            << "the hidden label was hit";
-    }
+    EXPECT_FALSE(tester.renderBoxOf(byKey(kRow)).hitTest(hidden, {5, 5}))
+        << "the hidden label was hit";
 }
 
 }  // namespace
