@@ -160,6 +160,10 @@ std::vector<tk::WidgetPtr> withButtonsArea(std::vector<tk::WidgetPtr> tabs,
     if (!builder) {
         throw tk::ArgumentError("A tabs area layout needs a buttons area builder.");
     }
+    // A missing tab would be left out and shift the indexes of those after it.
+    if (std::find(tabs.begin(), tabs.end(), nullptr) != tabs.end()) {
+        throw tk::ArgumentError("A tabs area layout cannot show a missing tab.");
+    }
     tabs.push_back(std::make_shared<tk::LayoutBuilder>(
         [builder = std::move(builder)](tk::BuildContext& context, const tk::BoxConstraints&) {
             return builder(context);

@@ -74,8 +74,8 @@ class TabsAreaLayout : public tk::RenderObjectWidget {
 public:
     using ButtonsAreaBuilder = std::function<tk::WidgetPtr(tk::BuildContext&)>;
 
-    // Throws tk::ArgumentError when the builder, the hidden tabs record or the
-    // theme is missing.
+    // Throws tk::ArgumentError when a tab, the builder, the hidden tabs record
+    // or the theme is missing.
     TabsAreaLayout(std::vector<tk::WidgetPtr> children, ButtonsAreaBuilder buttonsAreaBuilder,
                    HiddenTabsPtr hiddenTabs, std::optional<int> selectedIndex,
                    std::shared_ptr<const TabbedViewThemeData> theme, tk::KeyPtr key = nullptr);

@@ -373,10 +373,12 @@ TEST(RenderTabsAreaLayout, OnlyADifferentValueAsksForALayout) {
     }
 }
 
-TEST(TabsAreaLayout, RejectsAMissingBuilderRecordOrTheme) {
+TEST(TabsAreaLayout, RejectsAMissingTabBuilderRecordOrTheme) {
     const auto builder = [](tk::BuildContext&) { return tk::SizedBox::shrink(); };
     const auto hidden = std::make_shared<HiddenTabs>();
     const auto theme = TabbedViewThemeData::classic();
+    EXPECT_THROW(TabsAreaLayout({tk::SizedBox::shrink(), nullptr}, builder, hidden, 0, theme),
+                 tk::ArgumentError);
     EXPECT_THROW(TabsAreaLayout({}, nullptr, hidden, 0, theme), tk::ArgumentError);
     EXPECT_THROW(TabsAreaLayout({}, builder, nullptr, 0, theme), tk::ArgumentError);
     EXPECT_THROW(TabsAreaLayout({}, builder, hidden, 0, nullptr), tk::ArgumentError);
