@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/core/color.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/painting/icon_data.h"
 #include "toolkit/painting/path.h"
+#include "toolkit/widgets/framework.h"
 
 namespace tabs {
 
@@ -24,6 +26,11 @@ public:
     const PathBuilder& pathBuilder() const { return _pathBuilder; }
     // Unset for a path icon.
     const std::optional<tk::IconData>& iconData() const { return _iconData; }
+
+    // The icon in a size x size square, centred in a bigger box: the glyph,
+    // or the path built for the square and filled with color. Throws
+    // tk::ArgumentError for a size that is negative or not finite.
+    tk::WidgetPtr buildIcon(tk::Color color, double size) const;
 
 private:
     IconProvider(PathBuilder pathBuilder, std::optional<tk::IconData> iconData);

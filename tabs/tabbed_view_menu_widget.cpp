@@ -1,0 +1,165 @@
+#include "tabs/tabbed_view_menu_widget.h"
+
+#include <optional>
+
+#include "tabs/bordered_box.h"
+#include "tabs/theme/tabbed_view_theme.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/buttons.h"
+#include "toolkit/widgets/gesture_detector.h"
+#include "toolkit/widgets/list_view.h"
+#include "toolkit/widgets/pointer_widgets.h"
+#include "toolkit/widgets/text.h"
+
+namespace tabs {
+namespace {
+
+// One entry of the menu: its label in the theme's padding, the hover fill
+// while the mouse is over it and the press shade while it is held.
+class MenuEntry : public tk::StatefulWidget {
+public:
+    MenuEntry(std::string text, tk::EdgeInsets padding, tk::Color hoverColor,
+              std::function<void()> onTap)
+        : text(std::move(text)),
+          padding(padding),
+          hoverColor(hoverColor),
+          onTap(std::move(onTap)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const std::string text;
+    const tk::EdgeInsets padding;
+    const tk::Color hoverColor;
+    const std::function<void()> onTap;
+};
+
+class MenuEntryState : public tk::State<MenuEntry> {
+public:
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        tk::GestureHandlers taps{
+            .onTapDown = [this](const tk::TapDownDetails&) { _setPressed(true); },
+            .onTapUp = [this](const tk::TapUpDetails&) { _setPressed(false); },
+            .onTap =
+                [this] {
+                    // A copy: closing the menu replaces the widget that holds it.
+                    const std::function<void()> onTap = widget().onTap;
+                    onTap();
+                },
+            .onTapCancel = [this] { _setPressed(false); },
+        };
+        const tk::WidgetPtr label = std::make_shared<tk::Padding>(
+            widget().padding, std::make_shared<tk::Text>(widget().text));
+        return std::make_shared<tk::MouseRegion>(
+            tk::MouseRegionHandlers{
+                .onEnter = [this](const tk::PointerEvent&) { _setHovered(true); },
+                .onExit = [this](const tk::PointerEvent&) { _setHovered(false); },
+                .cursor = tk::MouseCursor::click},
+            std::make_shared<tk::GestureDetector>(
+                std::move(taps),
+                std::make_shared<tk::DecoratedBox>(
+                    tk::BoxDecoration{.color = _fillIf(_hovered, widget().hoverColor)},
+                    std::make_shared<tk::DecoratedBox>(
+                        // The shade every toolkit button shows while pressed.
+                        tk::BoxDecoration{
+                            .color =
+                                _fillIf(_pressed, tk::IconButton::defaultStyle().pressedColor)},
+                        label)),
+                tk::HitTestBehavior::opaque));
+    }
+
+private:
+    static std::optional<tk::Color> _fillIf(bool shown, tk::Color color) {
+        return shown ? std::optional(color) : std::nullopt;
+    }
+
+    void _setHovered(bool hovered) {
+        if (hovered != _hovered) {
+            setState([&] { _hovered = hovered; });
+        }
+    }
+
+    void _setPressed(bool pressed) {
+        if (pressed != _pressed) {
+            setState([&] { _pressed = pressed; });
+        }
+    }
+
+    bool _hovered = false;
+    bool _pressed = false;
+};
+
+std::unique_ptr<tk::StateBase> MenuEntry::createState() const {
+    return std::make_unique<MenuEntryState>();
+}
+
+// Builds the rows of the list on demand: the entries, with a line between
+// each two when the theme draws lines.
+class MenuRows {
+public:
+    MenuRows(const TabbedViewData& data, std::shared_ptr<const TabbedViewThemeData> theme)
+        // The entries are copied: the tabbed view empties its list in place
+        // when it closes the menu, while rows may still be built.
+        : _items(std::make_shared<const MenuItemList>(data.menuItems())),
+          _updateMenuItems(data.updateMenuItems()),
+          _theme(std::move(theme)) {}
+
+    int count() const {
+        const int entries = int(_items->size());
+        return _hasLines() && entries > 0 ? 2 * entries - 1 : entries;
+    }
+
+    tk::WidgetPtr build(int row) const {
+        if (!_hasLines()) {
+            return _entry(row);
+        }
+        return row % 2 == 0 ? _entry(row / 2) : _line();
+    }
+
+private:
+    const TabbedViewMenuThemeData& _menu() const { return _theme->menu; }
+
+    bool _hasLines() const {
+        return _menu().dividerThickness() > 0 && _menu().dividerColor().has_value();
+    }
+
+    tk::WidgetPtr _line() const {
+        return std::make_shared<tk::SizedBox>(
+            std::nullopt, _menu().dividerThickness(),
+            std::make_shared<tk::DecoratedBox>(tk::BoxDecoration{.color = _menu().dividerColor()}));
+    }
+
+    tk::WidgetPtr _entry(int position) const {
+        const TabbedViewMenuItem& item = (*_items)[size_t(position)];
+        return std::make_shared<MenuEntry>(
+            item.text, _menu().menuItemPadding(), _menu().hoverColor(),
+            [updateMenuItems = _updateMenuItems, onSelection = item.onSelection] {
+                updateMenuItems({});
+                if (onSelection) {
+                    onSelection();
+                }
+            });
+    }
+
+    std::shared_ptr<const MenuItemList> _items;
+    TabbedViewData::UpdateMenuItems _updateMenuItems;
+    std::shared_ptr<const TabbedViewThemeData> _theme;
+};
+
+}  // namespace
+
+TabbedViewMenuWidget::TabbedViewMenuWidget(TabbedViewData data, tk::KeyPtr key)
+    : tk::StatelessWidget(std::move(key)), data(std::move(data)) {}
+
+tk::WidgetPtr TabbedViewMenuWidget::build(tk::BuildContext& context) const {
+    const std::shared_ptr<const TabbedViewThemeData> theme = TabbedViewTheme::of(context);
+    const TabbedViewMenuThemeData& menu = theme->menu;
+    const auto rows = std::make_shared<const MenuRows>(data, theme);
+    const tk::WidgetPtr list =
+        tk::ListView::builder(rows->count(), std::nullopt,
+                              [rows](tk::BuildContext&, int row) { return rows->build(row); });
+    return std::make_shared<tk::Padding>(
+        menu.margin(),
+        borderedBox(tk::BoxDecoration{.color = menu.color(), .border = menu.border()},
+                    std::make_shared<tk::DefaultTextStyle>(menu.textStyle(), list)));
+}
+
+}  // namespace tabs
