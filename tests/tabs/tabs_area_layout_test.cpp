@@ -243,6 +243,46 @@ TEST_F(TabsAreaLayoutTest, TheButtonsAreaIsRebuiltWhenTheFirstTabIsHiddenAndOnly
     EXPECT_EQ(tester.sizeOf(byKey(kButtons)).width, 50);
 }
 
+// A box of a fixed size that counts its layouts.
+class RenderCountingBox : public tk::RenderBox {
+public:
+    RenderCountingBox(tk::Size size, int* layouts) : _size(size), _layouts(layouts) {}
+
+protected:
+    void performLayout() override {
+        ++*_layouts;
+        setSize(constraints().constrain(_size));
+    }
+
+private:
+    tk::Size _size;
+    int* _layouts;
+};
+
+class CountingBox : public tk::RenderObjectWidget {
+public:
+    CountingBox(tk::Size size, int* layouts)
+        : tk::RenderObjectWidget(nullptr, {}), size(size), layouts(layouts) {}
+    tk::RenderBoxPtr createRenderObject(tk::BuildContext&) const override {
+        return std::make_shared<RenderCountingBox>(size, layouts);
+    }
+    const tk::Size size;
+    int* const layouts;
+};
+
+TEST_F(TabsAreaLayoutTest, AHiddenTabIsLaidOutOnlyToBeMeasured) {
+    int layouts[3] = {0, 0, 0};
+    std::vector<tk::WidgetPtr> tabs;
+    for (int i = 0; i < 3; ++i) {
+        tabs.push_back(std::make_shared<CountingBox>(tk::Size{100, 20}, &layouts[i]));
+    }
+    show(300, strip(std::move(tabs), 0));
+    ASSERT_EQ(hiddenTabs->indexes, (std::vector<int>{2}));
+    EXPECT_EQ(layouts[0], 2) << "measured, then laid out at its final size";
+    EXPECT_EQ(layouts[1], 2);
+    EXPECT_EQ(layouts[2], 1) << "the hidden tab";
+}
+
 TEST(TabsAreaButtonsBoxConstraints, TheFlagCountsInEquality) {
     const tk::BoxConstraints limits(0, 300, 0, 20);
     const TabsAreaButtonsBoxConstraints flagged(limits, true);
