@@ -1,0 +1,253 @@
+#include "webview/webview.h"
+
+#include <exception>
+#include <utility>
+#include <variant>
+
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
+#include "webview/cursor.h"
+
+namespace webview {
+namespace {
+
+tk::BinaryMessenger* installedMessenger = nullptr;
+
+constexpr const char* kDisposedMessage = "A WebviewController was used after being disposed.";
+constexpr const char* kNoMessengerMessage =
+    "No messenger reaches the web view plugin: install one with webview::setPluginMessenger.";
+
+// What the create call brought: the new view's reply, or the error reply by
+// which the native side says that it made no view.
+using CreateOutcome = std::variant<tk::ChannelValue, tk::PlatformException>;
+
+tk::Future<CreateOutcome> requestView(tk::BinaryMessenger* messenger) {
+    if (!messenger) {
+        return tk::Future<CreateOutcome>::error(tk::StateError(kNoMessengerMessage));
+    }
+    return tk::MethodChannel(std::string(kPluginChannelName), *messenger)
+        .invokeMethod("initialize")
+        .then([](const tk::ChannelValue& reply) { return CreateOutcome(reply); })
+        .onError<tk::PlatformException>(
+            [](const tk::PlatformException& refused) { return CreateOutcome(refused); });
+}
+
+std::string viewChannelName(int64_t textureId) {
+    return std::string(kPluginChannelName) + "/" + std::to_string(textureId);
+}
+
+tk::ChannelValue replyFor(WebviewPermissionDecision decision) {
+    switch (decision) {
+        case WebviewPermissionDecision::allow:
+            return true;
+        case WebviewPermissionDecision::deny:
+            return false;
+        case WebviewPermissionDecision::none:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void setPluginMessenger(tk::BinaryMessenger* messenger) {
+    installedMessenger = messenger;
+}
+
+WebviewValue WebviewValue::copyWith(std::optional<bool> isInitialized) const {
+    return {.isInitialized = isInitialized.value_or(this->isInitialized)};
+}
+
+WebviewController::WebviewController() = default;
+
+WebviewController::WebviewController(tk::BinaryMessenger& messenger) : _messenger(&messenger) {}
+
+WebviewController::~WebviewController() {
+    // Telling the native side that we stop listening may fail; a destructor
+    // must not throw, so the failure goes where every unhandled one goes.
+    tk::guarded("while disposing a web view controller", [this] { dispose(); });
+}
+
+tk::Future<void> WebviewController::initialize() {
+    if (!_alive) {
+        return tk::Future<void>::error(tk::StateError(kDisposedMessage));
+    }
+    _creatingCompleter = tk::Completer<void>();
+    tk::BinaryMessenger* messenger = _messenger ? _messenger : installedMessenger;
+    return requestView(messenger).then(
+        [this, alive = std::weak_ptr<bool>(_alive), creating = *_creatingCompleter,
+         messenger](const CreateOutcome& outcome) mutable {
+            if (const auto* refused = std::get_if<tk::PlatformException>(&outcome)) {
+                creating.completeError(*refused);
+            } else {
+                if (alive.expired()) {
+                    throw tk::StateError(kDisposedMessage);
+                }
+                _attachView(std::get<tk::ChannelValue>(outcome), *messenger);
+                creating.complete();
+            }
+            return creating.future();
+        });
+}
+
+tk::Future<void> WebviewController::ready() const {
+    if (!_creatingCompleter) {
+        throw tk::StateError("Field '_creatingCompleter' has not been initialized.");
+    }
+    return _creatingCompleter->future();
+}
+
+tk::Future<void> WebviewController::loadUrl(const std::string& url) {
+    return _invokeOnView("loadUrl", url);
+}
+
+tk::Future<void> WebviewController::reload() {
+    return _invokeOnView("reload");
+}
+
+void WebviewController::dispose() {
+    if (!_alive) {
+        return;
+    }
+    _alive.reset();
+    _detachView();
+    _urls.close();
+    _loadingStates.close();
+    _loadErrors.close();
+    _histories.close();
+    _securityStates.close();
+    _titles.close();
+    _cursors.close();
+    _webMessages.close();
+}
+
+tk::Future<void> WebviewController::_setSize(tk::Size size) {
+    return _invokeOnView("setSize", tk::ChannelValue::List{size.width, size.height});
+}
+
+tk::Future<void> WebviewController::_setCursorPos(tk::Offset position) {
+    return _invokeOnView("setCursorPos", tk::ChannelValue::List{position.dx, position.dy});
+}
+
+tk::Future<void> WebviewController::_setPointerUpdate(WebviewPointerEventKind kind,
+                                                      int64_t pointer, tk::Offset position,
+                                                      double size, double pressure) {
+    return _invokeOnView("setPointerUpdate",
+                         tk::ChannelValue::List{pointer, static_cast<int64_t>(kind), position.dx,
+                                                position.dy, size, pressure});
+}
+
+tk::Future<void> WebviewController::_setScrollDelta(double dx, double dy) {
+    return _invokeOnView("setScrollDelta", tk::ChannelValue::List{dx, dy});
+}
+
+tk::Future<void> WebviewController::_setPointerButtonState(PointerButton button, bool isDown) {
+    return _invokeOnView("setPointerButton",
+                         tk::ChannelValue::Map{{"button", static_cast<int64_t>(button)},
+                                               {"isDown", isDown}});
+}
+
+// Reads the reply before touching anything, so that a malformed one leaves
+// the controller as it was.
+void WebviewController::_attachView(const tk::ChannelValue& reply, tk::BinaryMessenger& messenger) {
+    const int64_t textureId = reply["textureId"].asInt();
+    _detachView();
+    _textureId = textureId;
+    const std::string name = viewChannelName(textureId);
+    _methodChannel.emplace(name, messenger);
+    _eventChannel.emplace(name + "/events", messenger);
+    // Without an error handler, error events and events we cannot read go to
+    // the error report, and the events after them are still handled.
+    _eventSubscription = _eventChannel->receiveBroadcastStream().listen(
+        [this](const tk::ChannelValue& event) { _onEvent(event); });
+    _methodChannel->setMethodCallHandler(
+        [this](const tk::MethodCall& call) { return _onMethodCall(call); });
+    _value = _value.copyWith(true);
+    notifyListeners();
+}
+
+void WebviewController::_detachView() {
+    _eventSubscription.cancel();
+    _eventSubscription = {};
+    if (_methodChannel) {
+        _methodChannel->setMethodCallHandler(nullptr);
+    }
+    _methodChannel.reset();
+    _eventChannel.reset();
+}
+
+tk::Future<void> WebviewController::_invokeOnView(std::string_view method,
+                                                  tk::ChannelValue arguments) {
+    if (!_alive) {
+        return tk::Future<void>::error(tk::StateError(kDisposedMessage));
+    }
+    if (!_methodChannel) {
+        return tk::Future<void>::error(
+            tk::StateError("Field '_methodChannel' has not been initialized."));
+    }
+    return _methodChannel->invokeMethod(method, std::move(arguments))
+        .then([](const tk::ChannelValue&) {});
+}
+
+void WebviewController::_onEvent(const tk::ChannelValue& event) {
+    const std::string& type = event["type"].asString();
+    const tk::ChannelValue& value = event["value"];
+    if (type == "urlChanged") {
+        _urls.add(value.asString());
+    } else if (type == "onLoadError") {
+        _loadErrors.add(
+            enumAt<WebErrorStatus>(value.asInt(), kWebErrorStatusNames, "WebErrorStatus"));
+    } else if (type == "loadingStateChanged") {
+        _loadingStates.add(
+            enumAt<LoadingState>(value.asInt(), kLoadingStateNames, "LoadingState"));
+    } else if (type == "historyChanged") {
+        _histories.add({.canGoBack = value["canGoBack"].asBool(),
+                        .canGoForward = value["canGoForward"].asBool()});
+    } else if (type == "securityStateChanged") {
+        _securityStates.add(value.asString());
+    } else if (type == "titleChanged") {
+        _titles.add(value.asString());
+    } else if (type == "cursorChanged") {
+        _cursors.add(getCursorByName(value.asString()));
+    } else if (type == "webMessageReceived") {
+        _addWebMessage(value);
+    }
+}
+
+// A message the page got wrong belongs to whoever listens for messages, not
+// to the error report.
+void WebviewController::_addWebMessage(const tk::ChannelValue& value) {
+    try {
+        _webMessages.add(nlohmann::json::parse(value.asString()));
+    } catch (...) {
+        _webMessages.addError(std::current_exception());
+    }
+}
+
+tk::Future<tk::ChannelValue> WebviewController::_onMethodCall(const tk::MethodCall& call) {
+    if (call.method == "permissionRequested") {
+        return _onPermissionRequested(call.arguments);
+    }
+    throw tk::MissingPluginException("Unknown method " + call.method);
+}
+
+tk::Future<tk::ChannelValue> WebviewController::_onPermissionRequested(
+    const tk::ChannelValue& arguments) {
+    // A copy: the callback may replace itself while it runs.
+    const PermissionRequestedCallback ask = _permissionRequested;
+    if (!ask) {
+        return tk::Future<tk::ChannelValue>::value({});
+    }
+    const tk::ChannelValue& url = arguments["url"];
+    const tk::ChannelValue& kind = arguments["permissionKind"];
+    const tk::ChannelValue& isUserInitiated = arguments["isUserInitiated"];
+    if (url.isNull() || kind.isNull() || isUserInitiated.isNull()) {
+        return tk::Future<tk::ChannelValue>::value({});
+    }
+    const auto permission = enumAt<WebviewPermissionKind>(
+        kind.asInt(), kWebviewPermissionKindNames, "WebviewPermissionKind");
+    return ask(url.asString(), permission, isUserInitiated.asBool())
+        .then([](WebviewPermissionDecision decision) { return replyFor(decision); });
+}
+
+}  // namespace webview

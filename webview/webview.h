@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/async/future.h"
+#include "toolkit/async/stream.h"
+#include "toolkit/core/change_notifier.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/input/mouse_cursor.h"
+#include "toolkit/platform/method_channel.h"
+#include "webview/enums.h"
+
+namespace webview {
+
+// The native plugin's own channel. Each view's channels are named after it:
+// "<base>/<texture id>" for calls and "<base>/<texture id>/events" for events.
+inline constexpr std::string_view kPluginChannelName = "dev.workspace.webview";
+
+// The messenger over which controllers made without one reach the native
+// plugin. The application installs it once at start-up, before any
+// controller initializes; nullptr removes it.
+void setPluginMessenger(tk::BinaryMessenger* messenger);
+
+struct WebviewValue {
+    // The native view exists and both of its channels are set up.
+    bool isInitialized = false;
+
+    WebviewValue copyWith(std::optional<bool> isInitialized = std::nullopt) const;
+    bool operator==(const WebviewValue&) const = default;
+};
+
+struct HistoryChanged {
+    bool canGoBack = false;
+    bool canGoForward = false;
+
+    bool operator==(const HistoryChanged&) const = default;
+};
+
+// Asked whether the page at url may use a permission; isUserInitiated tells
+// whether the user started the request.
+using PermissionRequestedCallback = std::function<tk::Future<WebviewPermissionDecision>(
+    const std::string& url, WebviewPermissionKind kind, bool isUserInitiated)>;
+
+class WebviewState;
+
+// The application's half of one web view that the native plugin renders into
+// a texture. Its value (listen through the ChangeNotifier) tells whether the
+// view exists; page events arrive on its streams; every request completes
+// when the native side answers and fails with its error reply.
+//
+// Loop thread only. A controller must not outlive its messenger.
+class WebviewController : public tk::ChangeNotifier {
+public:
+    // Talks over the messenger installed with setPluginMessenger.
+    WebviewController();
+    explicit WebviewController(tk::BinaryMessenger& messenger);
+    ~WebviewController() override;
+
+    // Asks the native side for a view and sets up its channels. Fails with
+    // the native side's error reply, which ready() then reports too; any
+    // other failure (nothing answers, a malformed reply) fails only this
+    // call and leaves ready() pending.
+    tk::Future<void> initialize();
+    // StateError before the first initialize().
+    tk::Future<void> ready() const;
+
+    // Fail at once with a StateError, sending nothing, until initialize()
+    // has received the view.
+    tk::Future<void> loadUrl(const std::string& url);
+    tk::Future<void> reload();
+
+    const WebviewValue& value() const { return _value; }
+    int64_t textureId() const { return _textureId; }
+
+    // Single-subscriber streams: events that arrive while nobody listens
+    // wait for the next listener.
+    tk::Stream<std::string> url() const { return _urls.stream(); }
+    tk::Stream<LoadingState> loadingState() const { return _loadingStates.stream(); }
+    tk::Stream<WebErrorStatus> onLoadError() const { return _loadErrors.stream(); }
+    tk::Stream<HistoryChanged> historyChanged() const { return _histories.stream(); }
+    tk::Stream<std::string> securityStateChanged() const { return _securityStates.stream(); }
+    tk::Stream<std::string> title() const { return _titles.stream(); }
+    // Decoded JSON documents; a message that is not JSON arrives as an error.
+    tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }
+
+    // Stops handling events and calls from the native side, closes the
+    // streams and fails every later request with a StateError. The
+    // destructor does it too.
+    void dispose();
+
+private:
+    // The surface shows the texture, answers permission requests and feeds
+    // the user's input through the operations below.
+    friend class WebviewState;
+    friend class WebviewControllerTest;
+
+    // Broadcast: only the cursor of the moment matters.
+    tk::Stream<tk::MouseCursor> _cursor() const { return _cursors.stream(); }
+    // Logical pixels; positions from the surface's top-left corner.
+    tk::Future<void> _setSize(tk::Size size);
+    tk::Future<void> _setCursorPos(tk::Offset position);
+    tk::Future<void> _setPointerUpdate(WebviewPointerEventKind kind, int64_t pointer,
+                                       tk::Offset position, double size, double pressure);
+    tk::Future<void> _setScrollDelta(double dx, double dy);
+    tk::Future<void> _setPointerButtonState(PointerButton button, bool isDown);
+
+    void _attachView(const tk::ChannelValue& reply, tk::BinaryMessenger& messenger);
+    void _detachView();
+    tk::Future<void> _invokeOnView(std::string_view method, tk::ChannelValue arguments = {});
+    void _onEvent(const tk::ChannelValue& event);
+    void _addWebMessage(const tk::ChannelValue& value);
+    tk::Future<tk::ChannelValue> _onMethodCall(const tk::MethodCall& call);
+    tk::Future<tk::ChannelValue> _onPermissionRequested(const tk::ChannelValue& arguments);
+
+    static constexpr size_t kUnwatchedBacklog = 64;
+
+    std::optional<tk::Completer<void>> _creatingCompleter;
+    int64_t _textureId = 0;
+    // Empty: no callback, every request is answered without a decision.
+    PermissionRequestedCallback _permissionRequested;
+    std::optional<tk::MethodChannel> _methodChannel;
+    std::optional<tk::EventChannel> _eventChannel;
+    tk::StreamController<std::string> _urls;
+    tk::StreamController<LoadingState> _loadingStates;
+    // Nothing of ours listens to these five; a late listener still gets
+    // the newest events.
+    tk::StreamController<WebErrorStatus> _loadErrors{kUnwatchedBacklog};
+    tk::StreamController<HistoryChanged> _histories{kUnwatchedBacklog};
+    tk::StreamController<std::string> _securityStates{kUnwatchedBacklog};
+    tk::StreamController<std::string> _titles{kUnwatchedBacklog};
+    tk::StreamController<tk::MouseCursor> _cursors =
+        tk::StreamController<tk::MouseCursor>::broadcast();
+    tk::StreamController<nlohmann::json> _webMessages{kUnwatchedBacklog};
+
+    WebviewValue _value;
+    // Null: the one installed with setPluginMessenger.
+    tk::BinaryMessenger* _messenger = nullptr;
+    tk::StreamSubscription _eventSubscription;
+    // Reset by dispose(); callbacks that outlive the controller check it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace webview
