@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tabs/theme/tabbed_view_theme.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/list_view.h"
@@ -185,6 +186,22 @@ TEST(TabbedViewMenuWidget, AClickClosesTheMenuBeforeTheEntryActs) {
     EXPECT_EQ(menu.log, (Log{"menu of 0", "selected " + label(1)}));
     EXPECT_FALSE(menu.shows(0)) << "the menu is gone";
     EXPECT_TRUE(menu.tester.errors().empty());
+}
+
+TEST(TabbedViewMenuWidget, AnEntryWhoseActionFailsStillClosesTheMenu) {
+    Log log;
+    MenuItemList items = entries(2, &log);
+    items[1].onSelection = [] { throw tk::StateError("no such tab"); };
+    tk::WidgetTester tester;
+    tester.pumpWidget(std::make_shared<MenuHost>(items, nullptr, &log));
+
+    tester.tap(tk::find::text(label(1)));
+
+    EXPECT_EQ(log, (Log{"menu of 0"}));
+    EXPECT_FALSE(tester.exists(tk::find::text(label(0))));
+    const std::vector<tk::ErrorReport> errors = tester.takeErrors();
+    ASSERT_EQ(errors.size(), 1u) << "the failure goes to the error report";
+    EXPECT_NE(errors[0].message.find("no such tab"), std::string::npos) << errors[0].message;
 }
 
 TEST(TabbedViewMenuWidget, HoverAndPressShadeOnlyTheirRow) {
