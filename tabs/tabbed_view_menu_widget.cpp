@@ -53,20 +53,21 @@ public:
                 .onEnter = [this](const tk::PointerEvent&) { _setHovered(true); },
                 .onExit = [this](const tk::PointerEvent&) { _setHovered(false); },
                 .cursor = tk::MouseCursor::click},
-            std::make_shared<tk::GestureDetector>(
-                std::move(taps),
-                std::make_shared<tk::DecoratedBox>(
-                    tk::BoxDecoration{.color = _fillIf(_hovered, widget().hoverColor)},
-                    std::make_shared<tk::DecoratedBox>(
-                        // The shade every toolkit button shows while pressed.
-                        tk::BoxDecoration{
-                            .color =
-                                _fillIf(_pressed, tk::IconButton::defaultStyle().pressedColor)},
-                        label)),
-                tk::HitTestBehavior::opaque));
+            std::make_shared<tk::GestureDetector>(std::move(taps), _shaded(label),
+                                                  tk::HitTestBehavior::opaque));
     }
 
 private:
+    // The hover fill, and over it the press shade of the toolkit's icon
+    // buttons, both filling the whole row.
+    tk::WidgetPtr _shaded(tk::WidgetPtr child) const {
+        const tk::Color pressShade = tk::IconButton::defaultStyle().pressedColor;
+        return std::make_shared<tk::DecoratedBox>(
+            tk::BoxDecoration{.color = _fillIf(_hovered, widget().hoverColor)},
+            std::make_shared<tk::DecoratedBox>(
+                tk::BoxDecoration{.color = _fillIf(_pressed, pressShade)}, std::move(child)));
+    }
+
     static std::optional<tk::Color> _fillIf(bool shown, tk::Color color) {
         return shown ? std::optional(color) : std::nullopt;
     }
