@@ -83,8 +83,8 @@ inline constexpr std::array<std::string_view, 3> kWebviewPermissionDecisionNames
 
 enum class PointerButton { none, primary, secondary, tertiary };
 
-inline constexpr std::array<std::string_view, 4> kPointerButtonNames{"none", "primary",
-                                                                     "secondary", "tertiary"};
+inline constexpr std::array<std::string_view, 4> kPointerButtonNames{"none", "primary", "secondary",
+                                                                     "tertiary"};
 
 // The native side numbers all six pointer phases; we send only these three,
 // which keep their numbers (up is 4).

@@ -74,20 +74,20 @@ tk::Future<void> WebviewController::initialize() {
     }
     _creatingCompleter = tk::Completer<void>();
     tk::BinaryMessenger* messenger = _messenger ? _messenger : installedMessenger;
-    return requestView(messenger).then(
-        [this, alive = std::weak_ptr<bool>(_alive), creating = *_creatingCompleter,
-         messenger](const CreateOutcome& outcome) mutable {
-            if (const auto* refused = std::get_if<tk::PlatformException>(&outcome)) {
-                creating.completeError(*refused);
-            } else {
-                if (alive.expired()) {
-                    throw tk::StateError(kDisposedMessage);
-                }
-                _attachView(std::get<tk::ChannelValue>(outcome), *messenger);
-                creating.complete();
+    return requestView(messenger).then([this, alive = std::weak_ptr<bool>(_alive),
+                                        creating = *_creatingCompleter,
+                                        messenger](const CreateOutcome& outcome) mutable {
+        if (const auto* refused = std::get_if<tk::PlatformException>(&outcome)) {
+            creating.completeError(*refused);
+        } else {
+            if (alive.expired()) {
+                throw tk::StateError(kDisposedMessage);
             }
-            return creating.future();
-        });
+            _attachView(std::get<tk::ChannelValue>(outcome), *messenger);
+            creating.complete();
+        }
+        return creating.future();
+    });
 }
 
 tk::Future<void> WebviewController::ready() const {
@@ -129,9 +129,9 @@ tk::Future<void> WebviewController::_setCursorPos(tk::Offset position) {
     return _invokeOnView("setCursorPos", tk::ChannelValue::List{position.dx, position.dy});
 }
 
-tk::Future<void> WebviewController::_setPointerUpdate(WebviewPointerEventKind kind,
-                                                      int64_t pointer, tk::Offset position,
-                                                      double size, double pressure) {
+tk::Future<void> WebviewController::_setPointerUpdate(WebviewPointerEventKind kind, int64_t pointer,
+                                                      tk::Offset position, double size,
+                                                      double pressure) {
     return _invokeOnView("setPointerUpdate",
                          tk::ChannelValue::List{pointer, static_cast<int64_t>(kind), position.dx,
                                                 position.dy, size, pressure});
@@ -142,9 +142,9 @@ tk::Future<void> WebviewController::_setScrollDelta(double dx, double dy) {
 }
 
 tk::Future<void> WebviewController::_setPointerButtonState(PointerButton button, bool isDown) {
-    return _invokeOnView("setPointerButton",
-                         tk::ChannelValue::Map{{"button", static_cast<int64_t>(button)},
-                                               {"isDown", isDown}});
+    return _invokeOnView(
+        "setPointerButton",
+        tk::ChannelValue::Map{{"button", static_cast<int64_t>(button)}, {"isDown", isDown}});
 }
 
 // Reads the reply before touching anything, so that a malformed one leaves
@@ -198,8 +198,7 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _loadErrors.add(
             enumAt<WebErrorStatus>(value.asInt(), kWebErrorStatusNames, "WebErrorStatus"));
     } else if (type == "loadingStateChanged") {
-        _loadingStates.add(
-            enumAt<LoadingState>(value.asInt(), kLoadingStateNames, "LoadingState"));
+        _loadingStates.add(enumAt<LoadingState>(value.asInt(), kLoadingStateNames, "LoadingState"));
     } else if (type == "historyChanged") {
         _histories.add({.canGoBack = value["canGoBack"].asBool(),
                         .canGoForward = value["canGoForward"].asBool()});
@@ -244,8 +243,8 @@ tk::Future<tk::ChannelValue> WebviewController::_onPermissionRequested(
     if (url.isNull() || kind.isNull() || isUserInitiated.isNull()) {
         return tk::Future<tk::ChannelValue>::value({});
     }
-    const auto permission = enumAt<WebviewPermissionKind>(
-        kind.asInt(), kWebviewPermissionKindNames, "WebviewPermissionKind");
+    const auto permission = enumAt<WebviewPermissionKind>(kind.asInt(), kWebviewPermissionKindNames,
+                                                          "WebviewPermissionKind");
     return ask(url.asString(), permission, isUserInitiated.asBool())
         .then([](WebviewPermissionDecision decision) { return replyFor(decision); });
 }

@@ -46,9 +46,8 @@ std::string describeError(const std::exception_ptr& error) {
 class Outcome {
 public:
     explicit Outcome(const tk::Future<void>& future) {
-        future.then([text = _text] { *text = "done"; }).catchError([text = _text](std::exception_ptr e) {
-            *text = describeError(e);
-        });
+        future.then([text = _text] { *text = "done"; })
+            .catchError([text = _text](std::exception_ptr e) { *text = describeError(e); });
     }
     std::string operator*() const { return _text->value_or("pending"); }
 
@@ -73,9 +72,10 @@ std::string flag(bool value) {
 class WebviewControllerTest : public tk::AsyncTest {
 protected:
     WebviewControllerTest() {
-        plugin.setMethodCallHandler([](const tk::MethodCall&, const tk::MethodResponder& responder) {
-            responder.success(Map{{"textureId", 7}});
-        });
+        plugin.setMethodCallHandler(
+            [](const tk::MethodCall&, const tk::MethodResponder& responder) {
+                responder.success(Map{{"textureId", 7}});
+            });
         nativeView.setMethodCallHandler(
             [this](const tk::MethodCall& call, const tk::MethodResponder& responder) {
                 viewCalls.push_back(call);
@@ -95,11 +95,10 @@ protected:
     // The native side calls the controller; its answer, described.
     std::string askFromNative(const std::string& method, const tk::ChannelValue& arguments) {
         std::optional<std::string> answer;
-        nativeView.invokeMethod(method, arguments,
-                                [&](const tk::ChannelValue& result, std::exception_ptr error) {
-                                    answer = error ? describeError(error)
-                                                   : "value " + result.toString();
-                                });
+        nativeView.invokeMethod(
+            method, arguments, [&](const tk::ChannelValue& result, std::exception_ptr error) {
+                answer = error ? describeError(error) : "value " + result.toString();
+            });
         loop.runUntilIdle();
         return answer.value_or("no answer");
     }
@@ -137,9 +136,18 @@ protected:
              {"loadUrl", "https://example.org/chart/"}},
             {[&c] { return c.loadUrl(""); }, {"loadUrl", ""}},
             {[&c] { return c.reload(); }, {"reload", nullptr}},
-            {[&c] { return c._setSize({1024, 768}); }, {"setSize", List{1024.0, 768.0}}},
-            {[&c] { return c._setCursorPos({12.5, 0}); }, {"setCursorPos", List{12.5, 0.0}}},
-            {[&c] { return c._setCursorPos({13.5, 0}); }, {"setCursorPos", List{13.5, 0.0}}},
+            {[&c] {
+                 return c._setSize({1024, 768});
+             },
+             {"setSize", List{1024.0, 768.0}}},
+            {[&c] {
+                 return c._setCursorPos({12.5, 0});
+             },
+             {"setCursorPos", List{12.5, 0.0}}},
+            {[&c] {
+                 return c._setCursorPos({13.5, 0});
+             },
+             {"setCursorPos", List{13.5, 0.0}}},
             {[&c] {
                  return c._setPointerUpdate(WebviewPointerEventKind::down, 3, {10.5, 20.25}, 1.0,
                                             0.5);
@@ -154,7 +162,8 @@ protected:
                  return c._setPointerUpdate(WebviewPointerEventKind::up, 3, {11, 21}, 2.0, 0.0);
              },
              {"setPointerUpdate", List{3, 4, 11.0, 21.0, 2.0, 0.0}}},
-            {[&c] { return c._setScrollDelta(-0.5, -120); }, {"setScrollDelta", List{-0.5, -120.0}}},
+            {[&c] { return c._setScrollDelta(-0.5, -120); },
+             {"setScrollDelta", List{-0.5, -120.0}}},
             {[&c] { return c._setPointerButtonState(PointerButton::tertiary, true); },
              {"setPointerButton", Map{{"button", 3}, {"isDown", true}}}},
             {[&c] { return c._setPointerButtonState(PointerButton::none, false); },
@@ -241,9 +250,14 @@ TEST_F(WebviewControllerTest, InitializeFailsByTheRuleOfEachFailure) {
         {"no reply map", [](auto&, auto responder) { responder.success(); },
          "ArgumentError: Expected a channel value of kind map, got null: null", "pending"},
         {"real texture id",
-         [](auto&, auto responder) { responder.success(Map{{"textureId", 7.0}}); },
+         [](auto&, auto responder) {
+             responder.success(Map{{"textureId", 7.0}});
+         },
          "ArgumentError: Expected a channel value of kind int, got double: 7.0", "pending"},
-        {"no texture id", [](auto&, auto responder) { responder.success(Map{{"id", 7}}); },
+        {"no texture id",
+         [](auto&, auto responder) {
+             responder.success(Map{{"id", 7}});
+         },
          "ArgumentError: Expected a channel value of kind int, got null: null", "pending"},
     };
     for (const Case& c : cases) {
@@ -346,8 +360,7 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
     };
     const Case cases[] = {
         {event("urlChanged", "https://example.org/chart/"), {"url https://example.org/chart/"}},
-        {event("onLoadError", 13),
-         {"loadError WebErrorStatus.WebErrorStatusHostNameNotResolved"}},
+        {event("onLoadError", 13), {"loadError WebErrorStatus.WebErrorStatusHostNameNotResolved"}},
         {event("onLoadError", 0), {"loadError WebErrorStatus.WebErrorStatusUnknown"}},
         {event("loadingStateChanged", 1), {"loading LoadingState.loading"}},
         {event("loadingStateChanged", 2), {"loading LoadingState.navigationCompleted"}},
@@ -396,7 +409,8 @@ TEST_F(WebviewControllerTest, AnUnreadableEventIsReportedAndTheNextOneHandled) {
          "RangeError (WebErrorStatus): Index out of range: index must be in 0..18: 19"},
         {send(event("onLoadError", -1)),
          "RangeError (WebErrorStatus): Index out of range: index must be in 0..18: -1"},
-        {send(event("historyChanged", true)), "Expected a channel value of kind map, got bool: true"},
+        {send(event("historyChanged", true)),
+         "Expected a channel value of kind map, got bool: true"},
         {send(event("historyChanged", Map{{"canGoBack", true}})),
          "Expected a channel value of kind bool, got null: null"},
         {send(event("cursorChanged", 2)), "Expected a channel value of kind string, got int: 2"},
@@ -502,22 +516,35 @@ TEST_F(WebviewControllerTest, APermissionRequestIsAnsweredThroughTheCallback) {
         {"deny", full, decide(Decision::deny), "value false", {asked}},
         {"no decision", full, decide(Decision::none), "value null", {asked}},
         {"no callback", full, nullptr, "value null", {}},
-        {"isUserInitiated absent", without("isUserInitiated"), decide(Decision::allow),
-         "value null", {}},
+        {"isUserInitiated absent",
+         without("isUserInitiated"),
+         decide(Decision::allow),
+         "value null",
+         {}},
         {"url absent", without("url"), decide(Decision::allow), "value null", {}},
-        {"permissionKind absent", without("permissionKind"), decide(Decision::allow),
-         "value null", {}},
+        {"permissionKind absent",
+         without("permissionKind"),
+         decide(Decision::allow),
+         "value null",
+         {}},
         {"unknown kind, not by the user",
          Map{{"url", "https://b.test/"}, {"permissionKind", 0}, {"isUserInitiated", false}},
-         decide(Decision::allow), "value true",
+         decide(Decision::allow),
+         "value true",
          {"https://b.test/ WebviewPermissionKind.unknown user=0"}},
-        {"callback fails", full,
+        {"callback fails",
+         full,
          [] { return tk::Future<Decision>::error(tk::StateError("No navigator yet")); },
-         "PlatformException error: No navigator yet", {asked}},
-        {"callback throws", full,
+         "PlatformException error: No navigator yet",
+         {asked}},
+        {"callback throws",
+         full,
          []() -> tk::Future<Decision> { throw std::runtime_error("Dialog broke"); },
-         "PlatformException error: Dialog broke", {asked}},
-        {"not a map", "camera", decide(Decision::allow),
+         "PlatformException error: Dialog broke",
+         {asked}},
+        {"not a map",
+         "camera",
+         decide(Decision::allow),
          "PlatformException error: Expected a channel value of kind map, got string: \"camera\"",
          {}},
         {"kind out of range",
@@ -543,7 +570,8 @@ TEST_F(WebviewControllerTest, APermissionRequestIsAnsweredThroughTheCallback) {
     }
     EXPECT_EQ(askFromNative("getCookies", Map{}),
               "MissingPluginException: No implementation found for method getCookies on "
-              "channel " + kViewChannel);
+              "channel " +
+                  kViewChannel);
     EXPECT_TRUE(reports.empty());
 }
 
@@ -593,7 +621,8 @@ TEST_F(WebviewControllerTest, InitializingAgainMovesToTheNewView) {
     EXPECT_TRUE(viewCalls.empty());
     EXPECT_EQ(askFromNative("permissionRequested", Map{}),
               "MissingPluginException: No implementation found for method permissionRequested on "
-              "channel " + kViewChannel);
+              "channel " +
+                  kViewChannel);
     EXPECT_TRUE(reports.empty());
 }
 
@@ -612,7 +641,8 @@ TEST_F(WebviewControllerTest, DisposeLetsGoOfTheViewAndEndsTheStreams) {
     expectEveryRequestRefused(kDisposed);
     EXPECT_EQ(askFromNative("permissionRequested", Map{}),
               "MissingPluginException: No implementation found for method permissionRequested on "
-              "channel " + kViewChannel);
+              "channel " +
+                  kViewChannel);
     const Outcome again(controller->initialize());
     loop.runUntilIdle();
     EXPECT_EQ(*again, kDisposed);
@@ -632,7 +662,9 @@ TEST_F(WebviewControllerTest, AViewThatArrivesAfterTheControllerWentIsNotSetUp) 
         controller = std::make_unique<WebviewController>(messenger);
         std::optional<tk::MethodResponder> create;
         plugin.setMethodCallHandler(
-            [&](const tk::MethodCall&, const tk::MethodResponder& responder) { create = responder; });
+            [&](const tk::MethodCall&, const tk::MethodResponder& responder) {
+                create = responder;
+            });
         const Outcome initialized(controller->initialize());
         const Outcome ready(controller->ready());
         loop.runUntilIdle();
