@@ -47,8 +47,6 @@ struct HistoryChanged {
 using PermissionRequestedCallback = std::function<tk::Future<WebviewPermissionDecision>(
     const std::string& url, WebviewPermissionKind kind, bool isUserInitiated)>;
 
-class WebviewState;
-
 // The application's half of one web view that the native plugin renders into
 // a texture. Its value (listen through the ChangeNotifier) tells whether the
 // view exists; page events arrive on its streams; every request completes
@@ -96,7 +94,8 @@ public:
 
 private:
     // The surface shows the texture, answers permission requests and feeds
-    // the user's input through the operations below.
+    // the user's input through the operations below; the tests play the
+    // surface.
     friend class WebviewState;
     friend class WebviewControllerTest;
 
@@ -128,8 +127,9 @@ private:
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;
     tk::StreamController<LoadingState> _loadingStates;
-    // Nothing of ours listens to these five; a late listener still gets
-    // the newest events.
+    // Nothing of ours listens to these five, so that their backlog would
+    // grow for the life of the application: a late listener gets only the
+    // newest events.
     tk::StreamController<WebErrorStatus> _loadErrors{kUnwatchedBacklog};
     tk::StreamController<HistoryChanged> _histories{kUnwatchedBacklog};
     tk::StreamController<std::string> _securityStates{kUnwatchedBacklog};
