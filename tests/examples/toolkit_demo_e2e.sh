@@ -3,7 +3,8 @@
 # dragging and hovering with xdotool, checked by the pixels of screenshots.
 #
 # Usage: toolkit_demo_e2e.sh <toolkit_demo executable>
-# Needs an X display (CI runs under xvfb-run); exits 77 (skipped) without one.
+# It runs on an X server of its own (Xvfb), so that it never moves the
+# pointer or changes the keyboard layout of a display someone is using.
 # E2E_SCREENSHOTS=<dir> keeps the screenshots there; after a failure they are
 # kept anyway and their folder is printed.
 #
@@ -13,20 +14,28 @@ set -euo pipefail
 
 demo=${1:?"usage: $0 <toolkit_demo executable>"}
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "skipped: no DISPLAY (run under xvfb-run -a -s \"-screen 0 1280x800x24\")"
-  exit 77
+if [ -z "${TOOLKIT_DEMO_E2E_XVFB:-}" ]; then
+  if ! command -v xvfb-run >/dev/null; then
+    echo "FAIL: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2
+    exit 1
+  fi
+  exec env TOOLKIT_DEMO_E2E_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 # /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
 import=/usr/bin/import
 convert=$(command -v convert-im6 || echo /usr/bin/convert)
-for tool in xdotool "$import" "$convert"; do
+for tool in xdotool setxkbmap "$import" "$convert"; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing (scripts/setup.sh installs xdotool and imagemagick)" >&2
     exit 1
   fi
 done
+
+# A layout with the umlauts on keys of their own: xdotool then types them
+# with plain key presses instead of remapping a spare key for each, which
+# races with a busy client reading the keymap.
+setxkbmap de
 
 shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
