@@ -6,90 +6,32 @@
 #include "tabs/theme/tabbed_view_theme.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/buttons.h"
-#include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/list_view.h"
-#include "toolkit/widgets/pointer_widgets.h"
+#include "toolkit/widgets/pressable.h"
 #include "toolkit/widgets/text.h"
 
 namespace tabs {
 namespace {
 
+std::optional<tk::Color> fillIf(bool shown, tk::Color color) {
+    return shown ? std::optional(color) : std::nullopt;
+}
+
 // One entry of the menu: its label in the theme's padding, the hover fill
-// while the mouse is over it and the press shade while it is held.
-class MenuEntry : public tk::StatefulWidget {
-public:
-    MenuEntry(std::string text, tk::EdgeInsets padding, tk::Color hoverColor,
-              std::function<void()> onTap)
-        : text(std::move(text)),
-          padding(padding),
-          hoverColor(hoverColor),
-          onTap(std::move(onTap)) {}
-    std::unique_ptr<tk::StateBase> createState() const override;
-
-    const std::string text;
-    const tk::EdgeInsets padding;
-    const tk::Color hoverColor;
-    const std::function<void()> onTap;
-};
-
-class MenuEntryState : public tk::State<MenuEntry> {
-public:
-    tk::WidgetPtr build(tk::BuildContext&) override {
-        tk::GestureHandlers taps{
-            .onTapDown = [this](const tk::TapDownDetails&) { _setPressed(true); },
-            .onTapUp = [this](const tk::TapUpDetails&) { _setPressed(false); },
-            .onTap =
-                [this] {
-                    // A copy: closing the menu replaces the widget that holds it.
-                    const std::function<void()> onTap = widget().onTap;
-                    onTap();
-                },
-            .onTapCancel = [this] { _setPressed(false); },
-        };
-        const tk::WidgetPtr label = std::make_shared<tk::Padding>(
-            widget().padding, std::make_shared<tk::Text>(widget().text));
-        return std::make_shared<tk::MouseRegion>(
-            tk::MouseRegionHandlers{
-                .onEnter = [this](const tk::PointerEvent&) { _setHovered(true); },
-                .onExit = [this](const tk::PointerEvent&) { _setHovered(false); },
-                .cursor = tk::MouseCursor::click},
-            std::make_shared<tk::GestureDetector>(std::move(taps), _shaded(label),
-                                                  tk::HitTestBehavior::opaque));
-    }
-
-private:
-    // The hover fill, and over it the press shade of the toolkit's icon
-    // buttons, both filling the whole row.
-    tk::WidgetPtr _shaded(tk::WidgetPtr child) const {
-        const tk::Color pressShade = tk::IconButton::defaultStyle().pressedColor;
-        return std::make_shared<tk::DecoratedBox>(
-            tk::BoxDecoration{.color = _fillIf(_hovered, widget().hoverColor)},
-            std::make_shared<tk::DecoratedBox>(
-                tk::BoxDecoration{.color = _fillIf(_pressed, pressShade)}, std::move(child)));
-    }
-
-    static std::optional<tk::Color> _fillIf(bool shown, tk::Color color) {
-        return shown ? std::optional(color) : std::nullopt;
-    }
-
-    void _setHovered(bool hovered) {
-        if (hovered != _hovered) {
-            setState([&] { _hovered = hovered; });
-        }
-    }
-
-    void _setPressed(bool pressed) {
-        if (pressed != _pressed) {
-            setState([&] { _pressed = pressed; });
-        }
-    }
-
-    bool _hovered = false;
-    bool _pressed = false;
-};
-
-std::unique_ptr<tk::StateBase> MenuEntry::createState() const {
-    return std::make_unique<MenuEntryState>();
+// while the mouse is over it and, over that, the press shade of the
+// toolkit's icon buttons while it is held, both filling the whole row.
+tk::WidgetPtr menuEntry(const std::string& text, tk::EdgeInsets padding, tk::Color hoverColor,
+                        std::function<void()> onTap) {
+    const tk::WidgetPtr label =
+        std::make_shared<tk::Padding>(padding, std::make_shared<tk::Text>(text));
+    return std::make_shared<tk::Pressable>(
+        std::move(onTap), [label, hoverColor](bool hovered, bool pressed) {
+            const tk::Color pressShade = tk::IconButton::defaultStyle().pressedColor;
+            return std::make_shared<tk::DecoratedBox>(
+                tk::BoxDecoration{.color = fillIf(hovered, hoverColor)},
+                std::make_shared<tk::DecoratedBox>(
+                    tk::BoxDecoration{.color = fillIf(pressed, pressShade)}, label));
+        });
 }
 
 // Builds the rows of the list on demand: the entries, with a line between
@@ -130,14 +72,13 @@ private:
 
     tk::WidgetPtr _entry(int position) const {
         const TabbedViewMenuItem& item = (*_items)[size_t(position)];
-        return std::make_shared<MenuEntry>(
-            item.text, _menu().menuItemPadding(), _menu().hoverColor(),
-            [updateMenuItems = _updateMenuItems, onSelection = item.onSelection] {
-                updateMenuItems({});
-                if (onSelection) {
-                    onSelection();
-                }
-            });
+        return menuEntry(item.text, _menu().menuItemPadding(), _menu().hoverColor(),
+                         [updateMenuItems = _updateMenuItems, onSelection = item.onSelection] {
+                             updateMenuItems({});
+                             if (onSelection) {
+                                 onSelection();
+                             }
+                         });
     }
 
     std::shared_ptr<const MenuItemList> _items;

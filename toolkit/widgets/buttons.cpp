@@ -5,9 +5,8 @@
 
 #include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/icon.h"
-#include "toolkit/widgets/pointer_widgets.h"
+#include "toolkit/widgets/pressable.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {
@@ -47,96 +46,22 @@ private:
     std::optional<double> _cornerRadius;
 };
 
-// What every button shares: the hover and press state and the overlay that
-// shows them, the cursor, the tap, the padding and the minimum size. The
-// whole box takes pointer hits, padding included.
-class ButtonSurface : public StatefulWidget {
-public:
-    ButtonSurface(std::function<void()> onPressed, ButtonStyle style,
-                  std::optional<double> cornerRadius, WidgetPtr child, KeyPtr key)
-        : StatefulWidget(std::move(key)),
-          onPressed(std::move(onPressed)),
-          style(style),
-          cornerRadius(cornerRadius),
-          child(std::move(child)) {}
-    std::unique_ptr<StateBase> createState() const override;
-
-    const std::function<void()> onPressed;
-    const ButtonStyle style;
-    const std::optional<double> cornerRadius;
-    const WidgetPtr child;
-};
-
-class ButtonSurfaceState : public State<ButtonSurface> {
-public:
-    void didUpdateWidget(const ButtonSurface&) override {
-        // A button disabled mid-press gets no tap up that would clear it.
-        if (!_enabled()) {
-            _pressed = false;
-        }
-    }
-
-    WidgetPtr build(BuildContext&) override {
-        const bool enabled = _enabled();
-        const ButtonStyle& style = widget().style;
-        GestureHandlers taps;
-        if (enabled) {
-            taps.onTapDown = [this](const TapDownDetails&) { _setPressed(true); };
-            taps.onTapUp = [this](const TapUpDetails&) { _setPressed(false); };
-            taps.onTapCancel = [this] { _setPressed(false); };
-            taps.onTap = [this] {
-                // A copy: the callback may replace the widget that holds it.
-                const std::function<void()> onPressed = widget().onPressed;
-                onPressed();
-            };
-        }
-        const WidgetPtr content = std::make_shared<ConstrainedBox>(
-            BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height, kInfinity),
-            std::make_shared<Padding>(style.padding,
-                                      std::make_shared<Center>(widget().child, 1.0, 1.0)));
-        return std::make_shared<MouseRegion>(
-            MouseRegionHandlers{.onEnter = [this](const PointerEvent&) { _setHovered(true); },
-                                .onExit = [this](const PointerEvent&) { _setHovered(false); },
-                                .cursor = enabled ? MouseCursor::click : MouseCursor::basic},
-            std::make_shared<GestureDetector>(
-                std::move(taps),
-                std::make_shared<CustomPaint>(
-                    std::make_shared<ButtonOverlay>(_overlayColor(), widget().cornerRadius),
-                    content),
-                HitTestBehavior::opaque));
-    }
-
-private:
-    bool _enabled() const { return bool(widget().onPressed); }
-
-    Color _overlayColor() const {
-        if (!_enabled()) {
-            return colors::transparent;
-        }
-        if (_pressed) {
-            return widget().style.pressedColor;
-        }
-        return _hovered ? widget().style.hoverColor : colors::transparent;
-    }
-
-    void _setHovered(bool hovered) {
-        if (hovered != _hovered) {
-            setState([&] { _hovered = hovered; });
-        }
-    }
-
-    void _setPressed(bool pressed) {
-        if (pressed != _pressed) {
-            setState([&] { _pressed = pressed; });
-        }
-    }
-
-    bool _hovered = false;
-    bool _pressed = false;
-};
-
-std::unique_ptr<StateBase> ButtonSurface::createState() const {
-    return std::make_unique<ButtonSurfaceState>();
+// What every button shares: the overlay that shows hover and press, the
+// padding and the minimum size on a Pressable.
+WidgetPtr buttonSurface(std::function<void()> onPressed, ButtonStyle style,
+                        std::optional<double> cornerRadius, WidgetPtr child) {
+    const WidgetPtr content = std::make_shared<ConstrainedBox>(
+        BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height, kInfinity),
+        std::make_shared<Padding>(style.padding,
+                                  std::make_shared<Center>(std::move(child), 1.0, 1.0)));
+    return std::make_shared<Pressable>(
+        std::move(onPressed), [style, cornerRadius, content](bool hovered, bool pressed) {
+            const Color overlay = pressed   ? style.pressedColor
+                                  : hovered ? style.hoverColor
+                                            : colors::transparent;
+            return std::make_shared<CustomPaint>(
+                std::make_shared<ButtonOverlay>(overlay, cornerRadius), content);
+        });
 }
 
 Color foregroundOf(const ButtonStyle& style, const std::function<void()>& onPressed) {
@@ -162,9 +87,8 @@ IconButton::IconButton(IconData icon, std::function<void()> onPressed, ButtonSty
       iconSize(iconSize) {}
 
 WidgetPtr IconButton::build(BuildContext&) const {
-    return std::make_shared<ButtonSurface>(
-        onPressed, style, std::nullopt,
-        std::make_shared<Icon>(icon, iconSize, foregroundOf(style, onPressed)), nullptr);
+    return buttonSurface(onPressed, style, std::nullopt,
+                         std::make_shared<Icon>(icon, iconSize, foregroundOf(style, onPressed)));
 }
 
 ButtonStyle TextButton::defaultStyle() {
@@ -188,12 +112,11 @@ TextButton::TextButton(std::string label, std::function<void()> onPressed, Butto
                  std::move(key)) {}
 
 WidgetPtr TextButton::build(BuildContext&) const {
-    return std::make_shared<ButtonSurface>(
+    return buttonSurface(
         onPressed, style, kTextButtonRadius,
         std::make_shared<DefaultTextStyle>(
             TextStyle{.color = foregroundOf(style, onPressed), .fontWeight = FontWeight::w500},
-            child),
-        nullptr);
+            child));
 }
 
 }  // namespace tk

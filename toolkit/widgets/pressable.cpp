@@ -1,0 +1,73 @@
+#include "toolkit/widgets/pressable.h"
+
+#include "toolkit/core/errors.h"
+#include "toolkit/widgets/gesture_detector.h"
+#include "toolkit/widgets/pointer_widgets.h"
+
+namespace tk {
+namespace {
+
+class PressableState : public State<Pressable> {
+public:
+    void didUpdateWidget(const Pressable&) override {
+        // Disabled mid-press, it gets no tap up that would clear the press.
+        if (!_enabled()) {
+            _pressed = false;
+        }
+    }
+
+    WidgetPtr build(BuildContext&) override {
+        const bool enabled = _enabled();
+        GestureHandlers taps;
+        if (enabled) {
+            taps.onTapDown = [this](const TapDownDetails&) { _setPressed(true); };
+            taps.onTapUp = [this](const TapUpDetails&) { _setPressed(false); };
+            taps.onTapCancel = [this] { _setPressed(false); };
+            taps.onTap = [this] {
+                // A copy: the callback may replace the widget that holds it.
+                const std::function<void()> onTap = widget().onTap;
+                onTap();
+            };
+        }
+        return std::make_shared<MouseRegion>(
+            MouseRegionHandlers{.onEnter = [this](const PointerEvent&) { _setHovered(true); },
+                                .onExit = [this](const PointerEvent&) { _setHovered(false); },
+                                .cursor = enabled ? MouseCursor::click : MouseCursor::basic},
+            std::make_shared<GestureDetector>(
+                std::move(taps), widget().builder(enabled && _hovered, enabled && _pressed),
+                HitTestBehavior::opaque));
+    }
+
+private:
+    bool _enabled() const { return bool(widget().onTap); }
+
+    void _setHovered(bool hovered) {
+        if (hovered != _hovered) {
+            setState([&] { _hovered = hovered; });
+        }
+    }
+
+    void _setPressed(bool pressed) {
+        if (pressed != _pressed) {
+            setState([&] { _pressed = pressed; });
+        }
+    }
+
+    bool _hovered = false;
+    bool _pressed = false;
+};
+
+}  // namespace
+
+Pressable::Pressable(std::function<void()> onTap, Builder builder, KeyPtr key)
+    : StatefulWidget(std::move(key)), onTap(std::move(onTap)), builder(std::move(builder)) {
+    if (!this->builder) {
+        throw ArgumentError("Pressable needs a builder");
+    }
+}
+
+std::unique_ptr<StateBase> Pressable::createState() const {
+    return std::make_unique<PressableState>();
+}
+
+}  // namespace tk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "toolkit/widgets/framework.h"
+
+namespace tk {
+
+// Something clickable: the whole box takes the pointer, shows the click
+// cursor, and builds its look anew whenever the mouse enters or leaves it or
+// a press starts or ends. Without onTap it is disabled: the basic cursor, no
+// taps, and builder always hears "neither hovered nor pressed".
+class Pressable : public StatefulWidget {
+public:
+    using Builder = std::function<WidgetPtr(bool hovered, bool pressed)>;
+
+    Pressable(std::function<void()> onTap, Builder builder, KeyPtr key = nullptr);
+    std::unique_ptr<StateBase> createState() const override;
+
+    const std::function<void()> onTap;
+    const Builder builder;
+};
+
+}  // namespace tk
