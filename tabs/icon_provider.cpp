@@ -5,7 +5,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/icon.h"
+#include "toolkit/controls/icon.h"
 
 namespace tabs {
 namespace {

@@ -5,9 +5,9 @@
 #include "tabs/bordered_box.h"
 #include "tabs/theme/tabbed_view_theme.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/buttons.h"
-#include "toolkit/widgets/list_view.h"
-#include "toolkit/widgets/pressable.h"
+#include "toolkit/controls/buttons.h"
+#include "toolkit/controls/list_view.h"
+#include "toolkit/controls/pressable.h"
 #include "toolkit/widgets/text.h"
 
 namespace tabs {

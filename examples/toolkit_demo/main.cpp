@@ -21,7 +21,7 @@
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
-#include "toolkit/widgets/text_field.h"
+#include "toolkit/controls/text_field.h"
 
 namespace {
 

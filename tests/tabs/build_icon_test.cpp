@@ -9,7 +9,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/icon.h"
+#include "toolkit/controls/icon.h"
 
 namespace tabs {
 namespace {

@@ -13,7 +13,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/list_view.h"
+#include "toolkit/controls/list_view.h"
 
 namespace tabs {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/buttons.h"
+#include "toolkit/controls/buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/icon.h"
+#include "toolkit/controls/icon.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {

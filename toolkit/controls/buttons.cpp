@@ -1,12 +1,12 @@
-#include "toolkit/widgets/buttons.h"
+#include "toolkit/controls/buttons.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/icon.h"
-#include "toolkit/widgets/pressable.h"
+#include "toolkit/controls/icon.h"
+#include "toolkit/controls/pressable.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/card.h"
+#include "toolkit/controls/card.h"
 
 #include <cmath>
 

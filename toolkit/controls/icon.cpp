@@ -1,4 +1,4 @@
-#include "toolkit/widgets/icon.h"
+#include "toolkit/controls/icon.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/pressable.h"
+#include "toolkit/controls/pressable.h"
 
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/gesture_detector.h"

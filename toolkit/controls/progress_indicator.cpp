@@ -1,4 +1,4 @@
-#include "toolkit/widgets/progress_indicator.h"
+#include "toolkit/controls/progress_indicator.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/drag_target.h"
+#include "toolkit/controls/drag_target.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/offstage.h"
-#include "toolkit/widgets/overlay.h"
+#include "toolkit/controls/overlay.h"
 #include "toolkit/widgets/pointer_widgets.h"
 
 namespace tk {

@@ -9,7 +9,7 @@
 
 #include "toolkit/async/future.h"
 #include "toolkit/core/color.h"
-#include "toolkit/widgets/overlay.h"
+#include "toolkit/controls/overlay.h"
 
 namespace tk {
 

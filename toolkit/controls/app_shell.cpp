@@ -1,7 +1,7 @@
-#include "toolkit/widgets/app_shell.h"
+#include "toolkit/controls/app_shell.h"
 
 #include "toolkit/core/errors.h"
-#include "toolkit/widgets/navigator.h"
+#include "toolkit/controls/navigator.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {

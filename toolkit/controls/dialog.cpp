@@ -1,4 +1,4 @@
-#include "toolkit/widgets/dialog.h"
+#include "toolkit/controls/dialog.h"
 
 #include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"

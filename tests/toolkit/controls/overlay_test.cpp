@@ -1,4 +1,4 @@
-#include "toolkit/widgets/overlay.h"
+#include "toolkit/controls/overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolkit/widgets/context_probe.h"
+#include "tests/toolkit/controls/context_probe.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"

@@ -9,11 +9,11 @@
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/backdrop_blur.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/buttons.h"
-#include "toolkit/widgets/card.h"
-#include "toolkit/widgets/icon.h"
-#include "toolkit/widgets/list_view.h"
-#include "toolkit/widgets/progress_indicator.h"
+#include "toolkit/controls/buttons.h"
+#include "toolkit/controls/card.h"
+#include "toolkit/controls/icon.h"
+#include "toolkit/controls/list_view.h"
+#include "toolkit/controls/progress_indicator.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {

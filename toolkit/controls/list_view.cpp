@@ -1,4 +1,4 @@
-#include "toolkit/widgets/list_view.h"
+#include "toolkit/controls/list_view.h"
 
 #include <algorithm>
 #include <cmath>

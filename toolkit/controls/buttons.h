@@ -7,7 +7,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/painting/icon_data.h"
 #include "toolkit/widgets/framework.h"
-#include "toolkit/widgets/icon.h"
+#include "toolkit/controls/icon.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/navigator.h"
+#include "toolkit/controls/navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolkit/widgets/context_probe.h"
+#include "tests/toolkit/controls/context_probe.h"
 #include "toolkit/testing/widget_tester.h"
-#include "toolkit/widgets/app_shell.h"
+#include "toolkit/controls/app_shell.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/dialog.h"
+#include "toolkit/controls/dialog.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/text.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/overlay.h"
+#include "toolkit/controls/overlay.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/text_field.h"
+#include "toolkit/controls/text_field.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
-#include "toolkit/widgets/text_editing.h"
+#include "toolkit/controls/text_editing.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/text_field.h"
+#include "toolkit/controls/text_field.h"
 
 #include <chrono>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
-#include "toolkit/widgets/text_editing.h"
+#include "toolkit/controls/text_editing.h"
 
 namespace tk {
 namespace {

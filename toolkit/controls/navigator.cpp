@@ -1,4 +1,4 @@
-#include "toolkit/widgets/navigator.h"
+#include "toolkit/controls/navigator.h"
 
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/basic.h"

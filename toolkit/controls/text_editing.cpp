@@ -1,4 +1,4 @@
-#include "toolkit/widgets/text_editing.h"
+#include "toolkit/controls/text_editing.h"
 
 #include "toolkit/core/errors.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/widgets/drag_target.h"
+#include "toolkit/controls/drag_target.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
-#include "toolkit/widgets/overlay.h"
+#include "toolkit/controls/overlay.h"
 
 namespace tk {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/widgets/navigator.h"
+#include "toolkit/controls/navigator.h"
 
 namespace tk {
 
