@@ -194,7 +194,8 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
     // SDL starts with text input on; it belongs to focused text fields only.
     SDL_StopTextInput();
 
-    _pump = std::make_shared<Pump>(loop, wakeEventType);
+    // Braces, not make_shared: clang 14 (the fuzz build) has no parenthesized aggregate init.
+    _pump = std::shared_ptr<Pump>(new Pump{loop, wakeEventType});
     _pump->window = this;
     _loop.setWaiter({[pump = _pump](std::optional<Duration> timeout) { pump->wait(timeout); },
                      [pump = _pump] { pump->wake(); }});
