@@ -1,0 +1,250 @@
+#include "native/page_messages.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+namespace native {
+namespace {
+
+using nlohmann::json;
+using webview::WebviewPermissionKind;
+
+// Standard CSS cursor keywords (and the prefixed forms pages still write) by
+// the cursor name that stands for the same look.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kCursorNameByCss{{
+    {"none", "none"},
+    {"auto", "basic"},
+    {"default", "basic"},
+    {"pointer", "click"},
+    {"not-allowed", "forbidden"},
+    {"wait", "wait"},
+    {"progress", "progress"},
+    {"context-menu", "contextMenu"},
+    {"help", "help"},
+    {"text", "text"},
+    {"vertical-text", "verticalText"},
+    {"cell", "cell"},
+    {"crosshair", "precise"},
+    {"move", "move"},
+    {"grab", "grab"},
+    {"-webkit-grab", "grab"},
+    {"grabbing", "grabbing"},
+    {"-webkit-grabbing", "grabbing"},
+    {"no-drop", "noDrop"},
+    {"alias", "alias"},
+    {"copy", "copy"},
+    {"all-scroll", "allScroll"},
+    {"ew-resize", "resizeLeftRight"},
+    {"ns-resize", "resizeUpDown"},
+    {"nwse-resize", "resizeUpLeftDownRight"},
+    {"nesw-resize", "resizeUpRightDownLeft"},
+    {"n-resize", "resizeUp"},
+    {"s-resize", "resizeDown"},
+    {"w-resize", "resizeLeft"},
+    {"e-resize", "resizeRight"},
+    {"nw-resize", "resizeUpLeft"},
+    {"ne-resize", "resizeUpRight"},
+    {"sw-resize", "resizeDownLeft"},
+    {"se-resize", "resizeDownRight"},
+    {"col-resize", "resizeColumn"},
+    {"row-resize", "resizeRow"},
+    {"zoom-in", "zoomIn"},
+    {"-webkit-zoom-in", "zoomIn"},
+    {"zoom-out", "zoomOut"},
+    {"-webkit-zoom-out", "zoomOut"},
+}};
+
+// The kinds the page-side script asks for, by the names it sends.
+constexpr std::array<std::pair<std::string_view, WebviewPermissionKind>, 5> kAskableKinds{{
+    {"microphone", WebviewPermissionKind::microphone},
+    {"camera", WebviewPermissionKind::camera},
+    {"geoLocation", WebviewPermissionKind::geoLocation},
+    {"notifications", WebviewPermissionKind::notifications},
+    {"clipboardRead", WebviewPermissionKind::clipboardRead},
+}};
+
+RejectedMessage rejected(std::string reason) {
+    return {std::move(reason)};
+}
+
+std::string_view trimSpaces(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\n\r\f");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\n\r\f") - first + 1);
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Whether containers nest deeper than the limit anywhere in `text`, found
+// in one cheap pass before the reader builds anything; brackets inside texts
+// do not count. Malformed text is left for the reader to refuse.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inText) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxPageMessageDepth) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Null when `message` has exactly the fields "kind" and `fields`, else the
+// reason why not.
+std::optional<RejectedMessage> checkFields(const json& message,
+                                           std::initializer_list<std::string_view> fields) {
+    for (const auto& [key, value] : message.items()) {
+        if (key != "kind" && std::ranges::find(fields, key) == fields.end()) {
+            return rejected("unexpected field");
+        }
+    }
+    for (std::string_view field : fields) {
+        if (!message.contains(field)) {
+            return rejected("missing field \"" + std::string(field) + "\"");
+        }
+    }
+    return std::nullopt;
+}
+
+// A text field no longer than `maxBytes`, or why not.
+std::variant<std::string, RejectedMessage> textField(const json& message, const char* field,
+                                                     size_t maxBytes) {
+    const json& value = message.at(field);
+    if (!value.is_string()) {
+        return rejected("\"" + std::string(field) + "\" is not a text");
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() > maxBytes) {
+        return rejected("\"" + std::string(field) + "\" is longer than " +
+                        std::to_string(maxBytes) + " bytes");
+    }
+    return text;
+}
+
+PageMessage cursorMessage(const json& message) {
+    if (auto error = checkFields(message, {"cursor"})) {
+        return *error;
+    }
+    auto css = textField(message, "cursor", kMaxCursorBytes);
+    if (auto* error = std::get_if<RejectedMessage>(&css)) {
+        return *error;
+    }
+    return CursorChanged{std::string(cursorNameForCss(std::get<std::string>(css)))};
+}
+
+PageMessage titleMessage(const json& message) {
+    if (auto error = checkFields(message, {"title"})) {
+        return *error;
+    }
+    auto title = textField(message, "title", kMaxTitleBytes);
+    if (auto* error = std::get_if<RejectedMessage>(&title)) {
+        return *error;
+    }
+    return TitleChanged{std::move(std::get<std::string>(title))};
+}
+
+PageMessage permissionMessage(const json& message) {
+    if (auto error = checkFields(message, {"id", "permission", "userInitiated"})) {
+        return *error;
+    }
+    // The reader keeps every integer from 0 up as unsigned; negative ones and
+    // reals are refused with it.
+    const json& id = message.at("id");
+    if (!id.is_number_unsigned() || id.get<uint64_t>() < 1 ||
+        id.get<uint64_t>() > uint64_t(kMaxPermissionId)) {
+        return rejected("\"id\" is not an integer from 1 to 2^53 - 1");
+    }
+    const json& permission = message.at("permission");
+    const auto askable = std::ranges::find_if(kAskableKinds, [&](const auto& entry) {
+        return permission.is_string() && permission.get_ref<const std::string&>() == entry.first;
+    });
+    if (askable == kAskableKinds.end()) {
+        return rejected("\"permission\" is not a permission that pages can ask for");
+    }
+    const json& userInitiated = message.at("userInitiated");
+    if (!userInitiated.is_boolean()) {
+        return rejected("\"userInitiated\" is not a boolean");
+    }
+    return PermissionAsked{int64_t(id.get<uint64_t>()), askable->second, userInitiated.get<bool>()};
+}
+
+PageMessage webMessage(const json& message) {
+    if (auto error = checkFields(message, {"value"})) {
+        return *error;
+    }
+    return WebMessage{message.at("value").dump()};
+}
+
+}  // namespace
+
+PageMessage parsePageMessage(std::string_view payload) {
+    if (payload.size() > kMaxPageMessageBytes) {
+        return rejected("payload is larger than " + std::to_string(kMaxPageMessageBytes) +
+                        " bytes");
+    }
+    if (nestsTooDeep(payload)) {
+        return rejected("payload nests deeper than " + std::to_string(kMaxPageMessageDepth) +
+                        " levels");
+    }
+    const json message = json::parse(payload, nullptr, /*allow_exceptions=*/false);
+    if (message.is_discarded()) {
+        return rejected("payload is not JSON");
+    }
+    if (!message.is_object() || !message.contains("kind") || !message.at("kind").is_string()) {
+        return rejected("payload is not an object with a text \"kind\"");
+    }
+    const auto& kind = message.at("kind").get_ref<const std::string&>();
+    if (kind == "cursor") {
+        return cursorMessage(message);
+    }
+    if (kind == "title") {
+        return titleMessage(message);
+    }
+    if (kind == "permission") {
+        return permissionMessage(message);
+    }
+    if (kind == "message") {
+        return webMessage(message);
+    }
+    return rejected("unknown kind");
+}
+
+std::string_view cursorNameForCss(std::string_view cssCursor) {
+    const size_t lastComma = cssCursor.rfind(',');
+    const std::string_view keyword = trimSpaces(
+        lastComma == std::string_view::npos ? cssCursor : cssCursor.substr(lastComma + 1));
+    for (const auto& [css, name] : kCursorNameByCss) {
+        if (equalsIgnoringAsciiCase(css, keyword)) {
+            return name;
+        }
+    }
+    return "basic";
+}
+
+}  // namespace native
