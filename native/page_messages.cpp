@@ -198,7 +198,14 @@ PageMessage webMessage(const json& message) {
     if (auto error = checkFields(message, {"value"})) {
         return *error;
     }
-    return WebMessage{message.at("value").dump()};
+    // Numbers may come out longer than they went in ("1e15"), so the cap
+    // holds for what we forward as well.
+    std::string json = message.at("value").dump();
+    if (json.size() > kMaxPageMessageBytes) {
+        return rejected("\"value\" is larger than " + std::to_string(kMaxPageMessageBytes) +
+                        " bytes when written");
+    }
+    return WebMessage{std::move(json)};
 }
 
 }  // namespace

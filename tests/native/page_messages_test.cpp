@@ -209,6 +209,13 @@ TEST(PageMessages, SizesAndNestingAreCapped) {
     EXPECT_EQ(reasonOf(parsePageMessage(messageOfSize(kMaxPageMessageBytes))), "(accepted)");
     EXPECT_EQ(reasonOf(parsePageMessage(messageOfSize(kMaxPageMessageBytes + 1))),
               "payload is larger than 1048576 bytes");
+    std::string longWhenWritten = "[1e15";
+    for (int i = 1; i < 200000; ++i) {
+        longWhenWritten += ",1e15";
+    }
+    longWhenWritten += "]";
+    EXPECT_EQ(reasonOf(parsePageMessage(webMessagePayload(longWhenWritten))),
+              "\"value\" is larger than 1048576 bytes when written");
     // The message object is the first level; its value may nest 63 more.
     EXPECT_EQ(reasonOf(parsePageMessage(webMessagePayload(nested(64)))),
               "payload nests deeper than 64 levels");
