@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace native {
+
+// A file compiled into the program (cmake/embed_files.cmake), by its path
+// relative to the folder it came from.
+struct EmbeddedFile {
+    std::string_view path;
+    std::string_view bytes;
+};
+
+// The start page: every file of the repository's web/ folder ("chart/index.html").
+std::span<const EmbeddedFile> startPageFiles();
+
+// The bytes of the file at exactly `path`, if there is one.
+std::optional<std::string_view> findEmbeddedFile(std::span<const EmbeddedFile> files,
+                                                 std::string_view path);
+
+}  // namespace native
