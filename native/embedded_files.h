@@ -16,6 +16,9 @@ struct EmbeddedFile {
 // The start page: every file of the repository's web/ folder ("chart/index.html").
 std::span<const EmbeddedFile> startPageFiles();
 
+// native/page_script.js, the one file of its table.
+std::span<const EmbeddedFile> pageScriptFiles();
+
 // The bytes of the file at exactly `path`, if there is one.
 std::optional<std::string_view> findEmbeddedFile(std::span<const EmbeddedFile> files,
                                                  std::string_view path);

@@ -1,0 +1,278 @@
+// The page side of the native host, run in every document before the page's
+// own scripts. The host calls this function expression with the name of its
+// binding and the name under which the host's permission answers arrive (see
+// page_script.h). Everything the page says through the binding is a claim the
+// host validates: the page runs after us and can call the binding itself.
+(function (bindingName, answerName) {
+  'use strict';
+
+  // Taken before the page can replace them.
+  const stringify = JSON.stringify;
+  const computedStyle = window.getComputedStyle;
+  const defineProperty = Object.defineProperty;
+  const binding = window[bindingName];
+  const permissions = navigator.permissions;
+  const queryPermission = permissions && permissions.query;
+  const isMainFrame = window.top === window;
+
+  const MAX_MESSAGE_LENGTH = 1 << 20;
+  const MAX_TITLE_LENGTH = 1024;
+  const MAX_CURSOR_LENGTH = 64;
+
+  function sendText(text) {
+    binding(text);
+  }
+
+  function send(message) {
+    sendText(stringify(message));
+  }
+
+  // Text that JSON carries as UTF-8: lone surrogates would make the host
+  // refuse the whole message.
+  function wellFormed(text) {
+    return typeof text.toWellFormed === 'function' ? text.toWellFormed() : text;
+  }
+
+  // The cursor: the host draws it, so it learns whenever the computed CSS
+  // cursor under the pointer changes. Only the keyword goes over: a picture
+  // cursor's url() can be a long data: address, and its fallback keyword is
+  // what the host can show.
+  let lastCursor = null;
+  function reportCursor(event) {
+    const target = event.target;
+    const element = target instanceof Element ? target : target && target.parentElement;
+    if (!element) {
+      return;
+    }
+    const cursor = computedStyle(element).cursor;
+    const keyword = cursor.slice(cursor.lastIndexOf(',') + 1).trim().slice(0, MAX_CURSOR_LENGTH);
+    if (keyword !== lastCursor) {
+      lastCursor = keyword;
+      send({ kind: 'cursor', cursor: keyword });
+    }
+  }
+  function watchCursor() {
+    for (const type of ['mouseover', 'mousemove', 'mousedown', 'mouseup']) {
+      window.addEventListener(type, reportCursor, { capture: true, passive: true });
+    }
+  }
+
+  // The title of the main document, whenever it changes: through the
+  // document.title setter, or through any change of the DOM (a <title>
+  // added, replaced or edited), which only an observer of the whole document
+  // sees.
+  function watchTitle() {
+    let lastTitle = null;
+    function reportTitle() {
+      const title = document.title;
+      if (title !== lastTitle) {
+        lastTitle = title;
+        send({ kind: 'title', title: wellFormed(title.slice(0, MAX_TITLE_LENGTH)) });
+      }
+    }
+    const titleProperty = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+    if (titleProperty && titleProperty.set) {
+      defineProperty(Document.prototype, 'title', {
+        ...titleProperty,
+        set(value) {
+          titleProperty.set.call(this, value);
+          if (this === document) {
+            reportTitle();
+          }
+        },
+      });
+    }
+    new MutationObserver(reportTitle).observe(document,
+      { subtree: true, childList: true, characterData: true });
+    document.addEventListener('DOMContentLoaded', reportTitle);
+  }
+
+  // Web messages: workspaceHost.postMessage(value) sends any JSON value to
+  // the application.
+  function offerPostMessage() {
+    const api = Object.freeze({
+      postMessage(value) {
+        const text = stringify(value);
+        if (text === undefined) {
+          throw new TypeError('workspaceHost.postMessage: the value has no JSON form');
+        }
+        if (text.length > MAX_MESSAGE_LENGTH - 64) {
+          throw new RangeError('workspaceHost.postMessage: the value is too large');
+        }
+        sendText('{"kind":"message","value":' + text + '}');
+      },
+    });
+    // Writable and configurable, so that a page of its own "workspaceHost" still works.
+    defineProperty(window, 'workspaceHost',
+      { value: api, writable: true, configurable: true, enumerable: false });
+  }
+
+  // Permissions: headless Chromium refuses every prompt at once, so each ask
+  // goes to the application, which answers through answerName(id, allowed)
+  // after granting the permission to this document's origin. Only then does
+  // the original call run; the engine itself still enforces the grant.
+  let nextAskId = 1;
+  const pendingAsks = new Map();
+  function acceptAnswers() {
+    defineProperty(window, answerName, {
+      value(id, allowed) {
+        const resolve = pendingAsks.get(id);
+        if (resolve) {
+          pendingAsks.delete(id);
+          resolve(allowed === true);
+        }
+      },
+      writable: false,
+      configurable: false,
+      enumerable: false,
+    });
+  }
+
+  async function alreadyGranted(descriptorName) {
+    try {
+      const status = await queryPermission.call(permissions, { name: descriptorName });
+      return status.state === 'granted';
+    } catch {
+      return false;
+    }
+  }
+
+  // Resolves true when the page may go on with a request of `kind`.
+  async function askFor(kind, descriptorName) {
+    if (await alreadyGranted(descriptorName)) {
+      return true;
+    }
+    return new Promise((resolve) => {
+      const id = nextAskId++;
+      pendingAsks.set(id, resolve);
+      const activation = navigator.userActivation;
+      send({ kind: 'permission', id, permission: kind,
+             userInitiated: !!(activation && activation.isActive) });
+    });
+  }
+
+  function notAllowed() {
+    return new DOMException('Permission denied', 'NotAllowedError');
+  }
+
+  function wrapUserMedia() {
+    const getUserMedia = MediaDevices.prototype.getUserMedia;
+    MediaDevices.prototype.getUserMedia = async function (constraints) {
+      if (constraints && constraints.video && !(await askFor('camera', 'camera'))) {
+        throw notAllowed();
+      }
+      if (constraints && constraints.audio && !(await askFor('microphone', 'microphone'))) {
+        throw notAllowed();
+      }
+      return getUserMedia.call(this, constraints);
+    };
+  }
+
+  function wrapGeolocation() {
+    const prototype = Geolocation.prototype;
+    const getCurrentPosition = prototype.getCurrentPosition;
+    const watchPosition = prototype.watchPosition;
+    const clearWatch = prototype.clearWatch;
+    const denied = () => ({ code: 1, message: 'User denied Geolocation', PERMISSION_DENIED: 1,
+                            POSITION_UNAVAILABLE: 2, TIMEOUT: 3 });
+    const ask = () => askFor('geoLocation', 'geolocation');
+
+    prototype.getCurrentPosition = function (success, error, options) {
+      if (typeof success !== 'function') {
+        return getCurrentPosition.call(this, success, error, options);
+      }
+      ask().then((allowed) => {
+        if (allowed) {
+          getCurrentPosition.call(this, success, error, options);
+        } else if (typeof error === 'function') {
+          error(denied());
+        }
+      });
+    };
+
+    // A watch id is due at once, before the answer: ours, mapped to the
+    // engine's once the watch really starts.
+    const watches = new Map();
+    let nextWatchId = 1;
+    prototype.watchPosition = function (success, error, options) {
+      if (typeof success !== 'function') {
+        return watchPosition.call(this, success, error, options);
+      }
+      const id = nextWatchId++;
+      watches.set(id, null);
+      ask().then((allowed) => {
+        if (!watches.has(id)) {
+          return;
+        }
+        if (allowed) {
+          watches.set(id, watchPosition.call(this, success, error, options));
+        } else {
+          watches.delete(id);
+          if (typeof error === 'function') {
+            error(denied());
+          }
+        }
+      });
+      return id;
+    };
+    prototype.clearWatch = function (id) {
+      const engineId = watches.get(id);
+      watches.delete(id);
+      if (engineId !== null && engineId !== undefined) {
+        clearWatch.call(this, engineId);
+      }
+    };
+  }
+
+  function wrapNotifications() {
+    const requestPermission = Notification.requestPermission;
+    // The API answers a refusal with "denied" rather than an error.
+    Notification.requestPermission = function (callback) {
+      const result = askFor('notifications', 'notifications')
+        .then((allowed) => (allowed ? requestPermission.call(Notification) : 'denied'));
+      if (typeof callback === 'function') {
+        result.then(callback);
+      }
+      return result;
+    };
+  }
+
+  function wrapClipboardRead() {
+    for (const name of ['read', 'readText']) {
+      const read = Clipboard.prototype[name];
+      if (typeof read !== 'function') {
+        continue;
+      }
+      Clipboard.prototype[name] = async function (...args) {
+        if (!(await askFor('clipboardRead', 'clipboard-read'))) {
+          throw notAllowed();
+        }
+        return read.apply(this, args);
+      };
+    }
+  }
+
+  // Not a document the host watches, or one we already run in.
+  if (typeof binding !== 'function' || Object.prototype.hasOwnProperty.call(window, answerName)) {
+    return;
+  }
+  watchCursor();
+  acceptAnswers();
+  if (isMainFrame) {
+    watchTitle();
+    offerPostMessage();
+  }
+  // These exist only where the page may use them (secure contexts).
+  if (window.MediaDevices && MediaDevices.prototype.getUserMedia) {
+    wrapUserMedia();
+  }
+  if (window.Geolocation) {
+    wrapGeolocation();
+  }
+  if (window.Notification && Notification.requestPermission) {
+    wrapNotifications();
+  }
+  if (window.Clipboard) {
+    wrapClipboardRead();
+  }
+})
