@@ -30,9 +30,10 @@ public:
             };
         }
         return std::make_shared<MouseRegion>(
-            MouseRegionHandlers{.onEnter = [this](const PointerEvent&) { _setHovered(true); },
-                                .onExit = [this](const PointerEvent&) { _setHovered(false); },
-                                .cursor = enabled ? MouseCursor::click : MouseCursor::basic},
+            MouseRegionHandlers{
+                .onEnter = [this](const PointerEvent&) { _setHovered(true); },
+                .onExit = [this](const PointerEvent&) { _setHovered(false); },
+                .cursor = enabled ? std::optional(MouseCursor::click) : std::nullopt},
             std::make_shared<GestureDetector>(
                 std::move(taps), widget().builder(enabled && _hovered, enabled && _pressed),
                 HitTestBehavior::opaque));

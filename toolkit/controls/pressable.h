@@ -8,8 +8,10 @@ namespace tk {
 
 // Something clickable: the whole box takes the pointer, shows the click
 // cursor, and builds its look anew whenever the mouse enters or leaves it or
-// a press starts or ends. Without onTap it is disabled: the basic cursor, no
-// taps, and builder always hears "neither hovered nor pressed".
+// a press starts or ends. Without onTap it is disabled: no cursor of its own
+// (what lies beneath decides), no taps, and builder always hears "neither
+// hovered nor pressed"; it still follows the mouse, so it shows the hover at
+// once when it is enabled under the mouse.
 class Pressable : public StatefulWidget {
 public:
     using Builder = std::function<WidgetPtr(bool hovered, bool pressed)>;
