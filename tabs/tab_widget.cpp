@@ -1,0 +1,98 @@
+#include "tabs/tab_widget.h"
+
+#include "tabs/bordered_box.h"
+#include "tabs/flow_layout.h"
+#include "tabs/tab_button_widget.h"
+#include "tabs/theme/tabbed_view_theme.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/gesture_detector.h"
+#include "toolkit/widgets/pointer_widgets.h"
+#include "toolkit/widgets/text.h"
+
+namespace tabs {
+namespace {
+
+// Only an answer of true lets the close proceed.
+void closeTab(const TabbedViewData& data, int index) {
+    if (data.tabCloseInterceptor() && !data.tabCloseInterceptor()(index)) {
+        return;
+    }
+    const std::shared_ptr<TabData> removed = data.controller()->removeTab(index);
+    if (data.onTabClose()) {
+        data.onTabClose()(index, removed);
+    }
+}
+
+// The label, the tab's buttons and the close button, in that order.
+std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index, bool selected,
+                                          const TabThemeData& theme) {
+    const TabData& tab = *data.controller()->tabs().at(static_cast<size_t>(index));
+    const bool hasButtons = tab.buttons() && !tab.buttons()->empty();
+    tk::WidgetPtr label = std::make_shared<tk::Text>(tab.text(), theme.textStyle());
+    if (tab.closable() || (hasButtons && theme.buttonsOffset() > 0)) {
+        label = std::make_shared<tk::Padding>(
+            tk::EdgeInsets::fromLTRB(0, 0, theme.buttonsOffset(), 0), std::move(label));
+    }
+    std::vector<tk::WidgetPtr> children{std::move(label)};
+    const TabButtonWidget::Options look{
+        .normalColor = theme.normalButtonColor(),
+        .hoverColor = theme.hoverButtonColor(),
+        .disabledColor = theme.disabledButtonColor(),
+        .padding = theme.buttonPadding(),
+        .hoverDecoration = theme.hoverButtonBackground(),
+    };
+    const auto addButton = [&](TabButton button) {
+        children.push_back(std::make_shared<TabButtonWidget>(
+            data, std::move(button), theme.buttonIconSize(), look, selected));
+    };
+    if (hasButtons) {
+        for (const TabButton& button : *tab.buttons()) {
+            addButton(button);
+        }
+    }
+    if (tab.closable()) {
+        addButton(
+            {.icon = theme.closeIcon(), .onPressed = [data, index] { closeTab(data, index); }});
+    }
+    return children;
+}
+
+}  // namespace
+
+TabWidget::TabWidget(int index, TabStatus status, TabbedViewData data,
+                     UpdateHighlightedIndex updateHighlightedIndex, tk::KeyPtr key)
+    : tk::StatelessWidget(std::move(key)),
+      index(index),
+      status(status),
+      data(std::move(data)),
+      updateHighlightedIndex(std::move(updateHighlightedIndex)) {}
+
+tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
+    const TabThemeData& theme = TabbedViewTheme::of(context)->tab;
+    const bool selected = status == TabStatus::selected;
+    std::vector<tk::WidgetPtr> children = textAndButtons(data, index, selected, theme);
+    const TabAppearance look = resolveTabAppearance(theme, status, children.size() == 1);
+    const tk::WidgetPtr row = std::make_shared<tk::ClipRect>(
+        std::make_shared<FlowLayout>(std::move(children), true, VerticalAlignment::center));
+    const tk::WidgetPtr box =
+        borderedBox(look.decoration, std::make_shared<tk::Padding>(look.padding, row));
+    const tk::WidgetPtr tapped = std::make_shared<tk::GestureDetector>(
+        tk::GestureHandlers{.onTap = [controller = data.controller(),
+                                      index = index] { controller->setSelectedIndex(index); }},
+        box, tk::HitTestBehavior::opaque);
+    const auto highlight = [update = updateHighlightedIndex,
+                            index = index](const tk::PointerEvent&) { update(index); };
+    // Over the selected tab the cursor of what lies beneath applies.
+    const tk::WidgetPtr hovered = std::make_shared<tk::MouseRegion>(
+        tk::MouseRegionHandlers{
+            .onEnter = highlight,
+            .onHover = highlight,
+            .onExit = [update = updateHighlightedIndex](
+                          const tk::PointerEvent&) { update(std::nullopt); },
+            .cursor = selected ? std::nullopt : std::optional(tk::MouseCursor::click),
+        },
+        tapped);
+    return data.draggableTabBuilder()(index, data.controller()->tabs().at(size_t(index)), hovered);
+}
+
+}  // namespace tabs

@@ -1,0 +1,119 @@
+#include "tabs/tabbed_view.h"
+
+#include <algorithm>
+
+#include "tabs/content_area.h"
+#include "tabs/tabs_area.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/widgets/basic.h"
+
+namespace tabs {
+namespace {
+
+constexpr int kTabsAreaId = 1;
+constexpr int kContentAreaId = 2;
+
+// The tabs area across the whole width at the top, as tall as it makes
+// itself; the content area takes whatever height is left, never less than 0.
+class TabbedViewLayout : public tk::MultiChildLayoutDelegate {
+public:
+    void performLayout(tk::Size size) override {
+        const tk::Size tabsArea =
+            layoutChild(kTabsAreaId, tk::BoxConstraints(size.width, size.width, 0, size.height));
+        positionChild(kTabsAreaId, {0, 0});
+        const double contentHeight = std::max(0.0, size.height - tabsArea.height);
+        layoutChild(kContentAreaId, tk::BoxConstraints::tightFor(size.width, contentHeight));
+        positionChild(kContentAreaId, {0, tabsArea.height});
+    }
+
+    bool shouldRelayout(const tk::MultiChildLayoutDelegate&) const override { return false; }
+};
+
+class TabbedViewState : public tk::State<TabbedView> {
+public:
+    void initState() override { _subscribe(); }
+
+    void didUpdateWidget(const TabbedView& oldWidget) override {
+        if (oldWidget.options.controller != widget().options.controller) {
+            oldWidget.options.controller->removeListener(_subscription);
+            _subscribe();
+        }
+    }
+
+    void dispose() override { widget().options.controller->removeListener(_subscription); }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        const TabbedView::Options& options = widget().options;
+        const TabbedViewData data({
+            .controller = options.controller,
+            .onTabClose = options.onTabClose,
+            .tabCloseInterceptor = options.tabCloseInterceptor,
+            .tabsAreaButtonsBuilder = options.tabsAreaButtonsBuilder,
+            .draggableTabBuilder = options.draggableTabBuilder,
+            .menuItems = _menuItems,
+            // Also called from loop tasks, which may run after this state is gone.
+            .updateMenuItems =
+                [this, alive = std::weak_ptr<bool>(_alive)](MenuItemList items) {
+                    if (alive.lock()) {
+                        _setMenuItems(std::move(items));
+                    }
+                },
+        });
+        return std::make_shared<tk::CustomMultiChildLayout>(
+            std::make_shared<TabbedViewLayout>(),
+            std::vector<tk::WidgetPtr>{
+                std::make_shared<tk::LayoutId>(kTabsAreaId, std::make_shared<TabsArea>(data)),
+                std::make_shared<tk::LayoutId>(kContentAreaId, std::make_shared<ContentArea>(data)),
+            });
+    }
+
+private:
+    // A new controller starts a new history: its selection is taken as seen,
+    // without telling onTabSelection.
+    void _subscribe() {
+        const std::shared_ptr<TabbedViewController>& controller = widget().options.controller;
+        _subscription = controller->addListener([this] { _rebuildByTabOrSelection(); });
+        _lastSelectedIndex = controller->selectedIndex();
+    }
+
+    void _rebuildByTabOrSelection() {
+        const std::optional<int> selectedIndex = widget().options.controller->selectedIndex();
+        if (selectedIndex != _lastSelectedIndex) {
+            _lastSelectedIndex = selectedIndex;
+            // A copy: the callback may rebuild the caller, which replaces this widget.
+            const TabbedView::TabSelectionCallback onTabSelection = widget().options.onTabSelection;
+            if (onTabSelection) {
+                onTabSelection(selectedIndex);
+            }
+        }
+        // In place: the parts built from the old data see the menu closed too.
+        setState([this] { _menuItems->clear(); });
+    }
+
+    void _setMenuItems(MenuItemList items) {
+        setState([&] { _menuItems = std::make_shared<MenuItemList>(std::move(items)); });
+    }
+
+    std::optional<int> _lastSelectedIndex;
+    std::shared_ptr<MenuItemList> _menuItems = std::make_shared<MenuItemList>();
+    tk::ListenerHandle _subscription = 0;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace
+
+TabbedView::TabbedView(Options options, tk::KeyPtr key)
+    : tk::StatefulWidget(std::move(key)), options(std::move(options)) {
+    if (!this->options.controller) {
+        throw tk::ArgumentError("controller must not be null");
+    }
+    if (!this->options.draggableTabBuilder) {
+        throw tk::ArgumentError("draggableTabBuilder must not be null");
+    }
+}
+
+std::unique_ptr<tk::StateBase> TabbedView::createState() const {
+    return std::make_unique<TabbedViewState>();
+}
+
+}  // namespace tabs
