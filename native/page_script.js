@@ -8,6 +8,7 @@
 
   // Taken before the page can replace them.
   const stringify = JSON.stringify;
+  const utf8 = new TextEncoder();
   const computedStyle = window.getComputedStyle;
   const defineProperty = Object.defineProperty;
   const binding = window[bindingName];
@@ -15,7 +16,8 @@
   const queryPermission = permissions && permissions.query;
   const isMainFrame = window.top === window;
 
-  const MAX_MESSAGE_LENGTH = 1 << 20;
+  const MAX_MESSAGE_BYTES = 1 << 20;
+  const MESSAGE_ENVELOPE = '{"kind":"message","value":';
   const MAX_TITLE_LENGTH = 1024;
   const MAX_CURSOR_LENGTH = 64;
 
@@ -39,7 +41,8 @@
   // what the host can show.
   let lastCursor = null;
   function reportCursor(event) {
-    const target = event.target;
+    // The innermost element, also inside a shadow tree, whose cursor is the one shown.
+    const target = event.composedPath()[0];
     const element = target instanceof Element ? target : target && target.parentElement;
     if (!element) {
       return;
@@ -96,10 +99,11 @@
         if (text === undefined) {
           throw new TypeError('workspaceHost.postMessage: the value has no JSON form');
         }
-        if (text.length > MAX_MESSAGE_LENGTH - 64) {
+        // The host refuses larger payloads; say so here rather than lose the message.
+        if (utf8.encode(text).length > MAX_MESSAGE_BYTES - MESSAGE_ENVELOPE.length - 1) {
           throw new RangeError('workspaceHost.postMessage: the value is too large');
         }
-        sendText('{"kind":"message","value":' + text + '}');
+        sendText(MESSAGE_ENVELOPE + text + '}');
       },
     });
     // Writable and configurable, so that a page of its own "workspaceHost" still works.
