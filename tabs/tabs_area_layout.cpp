@@ -28,20 +28,22 @@ public:
 
     const std::vector<Tab>& tabs() const { return _tabs; }
     bool empty() const { return _tabs.empty(); }
-    void add(tk::RenderBox& box, int index) { _tabs.push_back({&box, index}); }
 
-    // The gap counts between tabs only, so the last one needs just its width.
-    double requiredTabWidth(size_t position) const {
-        const double width = _tabs[position].box->size().width;
-        return position + 1 < _tabs.size() ? width + _theme.middleGap() : width;
+    // Tabs come in index order, already measured.
+    void add(tk::RenderBox& box, int index) {
+        _tabs.push_back({&box, index});
+        _leadingWidths.push_back(_leadingWidths.back() + (box.size().width + _theme.middleGap()));
     }
 
+    // The width of all tabs left, gaps between them included. Every tab but
+    // the last is the tab of its own index, so the sum over them was made
+    // once, as the tabs came in, and in the same order as a sum made afresh:
+    // hiding tabs one by one stays linear in their number.
     double requiredWidth() const {
-        double sum = 0;
-        for (size_t i = 0; i < _tabs.size(); ++i) {
-            sum += requiredTabWidth(i);
+        if (_tabs.empty()) {
+            return 0;
         }
-        return sum;
+        return _leadingWidths[_tabs.size() - 1] + _tabs.back().box->size().width;
     }
 
     // Answers the tab index of the right-most tab that is not selected, after
@@ -91,6 +93,8 @@ public:
 private:
     const TabsAreaThemeData& _theme;
     std::vector<Tab> _tabs;
+    // Entry i: the widths of tabs 0 to i - 1, each with the gap after it.
+    std::vector<double> _leadingWidths{0};
 };
 
 // Lays every child out at its natural width and collects the tabs; answers
