@@ -145,7 +145,8 @@ class CandleChart {
   indexAt(x) { return Math.round(this.rightIndex - (this.plotWidth() - x) / this.spacing + 0.5); }
 
   resize() {
-    const ratio = window.devicePixelRatio || 1;
+    this.pixelRatio = window.devicePixelRatio;
+    const ratio = this.pixelRatio || 1;
     const box = this.canvas.getBoundingClientRect();
     this.width = Math.max(1, box.width);
     this.height = Math.max(1, box.height);
@@ -169,6 +170,13 @@ class CandleChart {
 
   draw() {
     if (!this.width) return;
+    // One canvas pixel per device pixel keeps the chart sharp; the engine
+    // reports no change of density (a window moved to another screen), so it
+    // is checked at every drawing.
+    if (window.devicePixelRatio !== this.pixelRatio) {
+      this.resize();
+      return;
+    }
     const c = this.context;
     c.fillStyle = COLORS.background;
     c.fillRect(0, 0, this.width, this.height);
