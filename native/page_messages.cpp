@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "native/ascii.h"
+
 namespace native {
 namespace {
 
@@ -77,13 +79,6 @@ std::string_view trimSpaces(std::string_view text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\n\r\f") - first + 1);
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 // Whether containers nest deeper than the limit anywhere in `text`, found

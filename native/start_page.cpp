@@ -4,6 +4,7 @@
 #include <array>
 #include <ranges>
 
+#include "native/ascii.h"
 #include "native/embedded_files.h"
 
 namespace native {
@@ -29,14 +30,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kMimeTyp
     {".woff2", "font/woff2"},
     {".txt", "text/plain; charset=utf-8"},
 }};
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, asciiLower, asciiLower);
-}
 
 std::string_view mimeTypeOf(std::string_view path) {
     for (const auto& [extension, type] : kMimeTypeByExtension) {
