@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libturbojpeg0-dev
   fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool imagemagick
+  chromium
 )
 
 missing=()
