@@ -147,6 +147,19 @@ tk::Future<void> WebviewController::_setPointerButtonState(PointerButton button,
         tk::ChannelValue::Map{{"button", static_cast<int64_t>(button)}, {"isDown", isDown}});
 }
 
+tk::Future<void> WebviewController::_sendKeyEvent(const DomKeyEvent& event) {
+    return _invokeOnView("sendKeyEvent", tk::ChannelValue::Map{
+                                             {"type", event.isDown ? "keyDown" : "keyUp"},
+                                             {"key", event.key},
+                                             {"code", event.code},
+                                             {"windowsVirtualKeyCode", event.windowsVirtualKeyCode},
+                                             {"modifiers", event.modifiers}});
+}
+
+tk::Future<void> WebviewController::_insertText(const std::string& text) {
+    return _invokeOnView("insertText", tk::ChannelValue::Map{{"text", text}});
+}
+
 // Reads the reply before touching anything, so that a malformed one leaves
 // the controller as it was.
 void WebviewController::_attachView(const tk::ChannelValue& reply, tk::BinaryMessenger& messenger) {

@@ -14,7 +14,9 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/input/mouse_cursor.h"
 #include "toolkit/platform/method_channel.h"
+#include "webview/dom_key.h"
 #include "webview/enums.h"
+#include "webview/resubscribable_stream.h"
 
 namespace webview {
 
@@ -79,6 +81,10 @@ public:
     // Single-subscriber streams: events that arrive while nobody listens
     // wait for the next listener.
     tk::Stream<std::string> url() const { return _urls.stream(); }
+    // Listened to anew each time the browser panel is made again: each
+    // stream handed out serves one listener; the first gets every state
+    // since the start, every later one starts from the current state (see
+    // ResubscribableStream).
     tk::Stream<LoadingState> loadingState() const { return _loadingStates.stream(); }
     tk::Stream<WebErrorStatus> onLoadError() const { return _loadErrors.stream(); }
     tk::Stream<HistoryChanged> historyChanged() const { return _histories.stream(); }
@@ -108,6 +114,11 @@ private:
                                        tk::Offset position, double size, double pressure);
     tk::Future<void> _setScrollDelta(double dx, double dy);
     tk::Future<void> _setPointerButtonState(PointerButton button, bool isDown);
+    // Keys and committed text, once the surface has the keyboard focus: the
+    // native view has no window of its own to receive them. A key press
+    // carries no text; what it types comes through _insertText.
+    tk::Future<void> _sendKeyEvent(const DomKeyEvent& event);
+    tk::Future<void> _insertText(const std::string& text);
 
     void _attachView(const tk::ChannelValue& reply, tk::BinaryMessenger& messenger);
     void _detachView();
@@ -126,7 +137,7 @@ private:
     std::optional<tk::MethodChannel> _methodChannel;
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;
-    tk::StreamController<LoadingState> _loadingStates;
+    ResubscribableStream<LoadingState> _loadingStates;
     // Nothing of ours listens to these five, so that their backlog would
     // grow for the life of the application: a late listener gets only the
     // newest events.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -168,6 +169,30 @@ protected:
              {"setPointerButton", Map{{"button", 3}, {"isDown", true}}}},
             {[&c] { return c._setPointerButtonState(PointerButton::none, false); },
              {"setPointerButton", Map{{"button", 0}, {"isDown", false}}}},
+            {[&c] {
+                 return c._sendKeyEvent({.key = "A",
+                                         .code = "KeyA",
+                                         .windowsVirtualKeyCode = 65,
+                                         .modifiers = DomKeyEvent::kCtrl | DomKeyEvent::kShift});
+             },
+             {"sendKeyEvent", Map{{"type", "keyDown"},
+                                  {"key", "A"},
+                                  {"code", "KeyA"},
+                                  {"windowsVirtualKeyCode", 65},
+                                  {"modifiers", 10}}}},
+            {[&c] {
+                 return c._sendKeyEvent({.isDown = false,
+                                         .key = "Enter",
+                                         .code = "Enter",
+                                         .windowsVirtualKeyCode = 13});
+             },
+             {"sendKeyEvent", Map{{"type", "keyUp"},
+                                  {"key", "Enter"},
+                                  {"code", "Enter"},
+                                  {"windowsVirtualKeyCode", 13},
+                                  {"modifiers", 0}}}},
+            {[&c] { return c._insertText("\u00E9\u20AC"); },
+             {"insertText", Map{{"text", "\u00E9\u20AC"}}}},
         };
     }
 
@@ -474,6 +499,36 @@ TEST_F(WebviewControllerTest, SingleSubscriberStreamsKeepEventsForTheirNextListe
     loop.runUntilIdle();
     EXPECT_EQ(states, (Log{"LoadingState.loading", "LoadingState.navigationCompleted",
                            "LoadingState.none"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(WebviewControllerTest, EveryLaterLoadingStateListenerStartsFromTheCurrentState) {
+    initialize();
+    std::map<std::string, Log> seen;
+    const auto listen = [&](const std::string& who) {
+        return controller->loadingState().listen(
+            [&seen, who](LoadingState state) { seen[who].push_back(toString(state)); });
+    };
+    const auto push = [&](int state) {
+        nativeEvents.success(event("loadingStateChanged", state));
+        loop.runUntilIdle();
+    };
+    push(1);
+    tk::StreamSubscription first = listen("first");
+    loop.runUntilIdle();
+    // A panel made anew may listen before its old self has cancelled.
+    tk::StreamSubscription second = listen("second");
+    push(2);
+    first.cancel();
+    push(1);
+    second.cancel();
+    // Nothing happened in between: the newcomer still learns that it loads.
+    listen("third");
+    push(0);
+    EXPECT_EQ(seen["first"], (Log{"LoadingState.loading", "LoadingState.navigationCompleted"}));
+    EXPECT_EQ(seen["second"], (Log{"LoadingState.loading", "LoadingState.navigationCompleted",
+                                   "LoadingState.loading"}));
+    EXPECT_EQ(seen["third"], (Log{"LoadingState.loading", "LoadingState.none"}));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -332,6 +332,12 @@ public:
 
     using Hook = std::function<void(StreamController& controller)>;
 
+    // Single-subscriber that also tells its owner when its listener comes
+    // (onListen) and goes (onCancel); neither once the stream is closed.
+    StreamController(std::optional<size_t> bufferLimit, Hook onListen, Hook onCancel)
+        : StreamController(std::make_shared<detail::StreamCore<T>>(
+              false, bufferLimit, _coreHook(std::move(onListen)), _coreHook(std::move(onCancel)))) {}
+
     // Multi-subscriber: delivers to the listeners present when an event is
     // added and drops events while there are none. onListen runs when the
     // first listener comes, onCancel when the last one goes; neither once

@@ -26,6 +26,13 @@ struct KeyEvent {
         // clang-format off
         a, b, c, d, e, f, g, h, i, j, k, l, m,
         n, o, p, q, r, s, t, u, v, w, x, y, z,
+        // By their place on a US keyboard, for whoever forwards keys
+        // elsewhere (a web page wants Ctrl+1, Ctrl+- and F5 too).
+        digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
+        minus, equal, bracketLeft, bracketRight, backslash, semicolon, quote, backquote,
+        comma, period, slash,
+        pageUp, pageDown, insert,
+        f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
         // clang-format on
     };
 
@@ -34,6 +41,8 @@ struct KeyEvent {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    // The Windows, Command or Super key.
+    bool meta = false;
 };
 
 std::string toString(KeyEvent::Kind kind);

@@ -67,6 +67,12 @@ KeyEvent::Key keyFor(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) {
         return static_cast<Key>(static_cast<int>(Key::a) + (code - SDLK_a));
     }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::digit0) + (code - SDLK_0));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::f1) + (code - SDLK_F1));
+    }
     switch (code) {
         case SDLK_BACKSPACE:
             return Key::backspace;
@@ -93,6 +99,34 @@ KeyEvent::Key keyFor(SDL_Keycode code) {
             return Key::tab;
         case SDLK_SPACE:
             return Key::space;
+        case SDLK_MINUS:
+            return Key::minus;
+        case SDLK_EQUALS:
+            return Key::equal;
+        case SDLK_LEFTBRACKET:
+            return Key::bracketLeft;
+        case SDLK_RIGHTBRACKET:
+            return Key::bracketRight;
+        case SDLK_BACKSLASH:
+            return Key::backslash;
+        case SDLK_SEMICOLON:
+            return Key::semicolon;
+        case SDLK_QUOTE:
+            return Key::quote;
+        case SDLK_BACKQUOTE:
+            return Key::backquote;
+        case SDLK_COMMA:
+            return Key::comma;
+        case SDLK_PERIOD:
+            return Key::period;
+        case SDLK_SLASH:
+            return Key::slash;
+        case SDLK_PAGEUP:
+            return Key::pageUp;
+        case SDLK_PAGEDOWN:
+            return Key::pageDown;
+        case SDLK_INSERT:
+            return Key::insert;
         default:
             return Key::unknown;
     }
@@ -547,6 +581,7 @@ void SdlWindow::_translateKey(const SDL_Event& event) {
     key.shift = (k.keysym.mod & KMOD_SHIFT) != 0;
     key.ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
     key.alt = (k.keysym.mod & KMOD_ALT) != 0;
+    key.meta = (k.keysym.mod & KMOD_GUI) != 0;
     _loop.postTask([pump = _pump, key] {
         if (pump->handlers.onKey) {
             pump->handlers.onKey(key);

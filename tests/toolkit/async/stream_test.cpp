@@ -181,6 +181,27 @@ TEST_F(StreamTest, BroadcastHooksRunWhenTheFirstListenerComesAndTheLastGoes) {
     EXPECT_EQ(third.log, (Log{"0", "done", "done"}));
 }
 
+TEST_F(StreamTest, SingleSubscriberHooksRunForEachListenerThatComesAndGoes) {
+    Log hooks;
+    StreamController<int> controller(
+        std::nullopt, [&](StreamController<int>&) { hooks.push_back("listen"); },
+        [&](StreamController<int>& self) {
+            hooks.push_back("cancel");
+            self.add(9);  // kept for the next listener like any other event
+        });
+    controller.add(1);
+    Recorder first, second;
+    StreamSubscription a = first.listen(controller.stream());
+    loop.runUntilIdle();
+    a.cancel();
+    second.listen(controller.stream());
+    controller.close();
+    loop.runUntilIdle();
+    EXPECT_EQ(hooks, (Log{"listen", "cancel", "listen"}));
+    EXPECT_EQ(first.log, (Log{"1"}));
+    EXPECT_EQ(second.log, (Log{"9", "done"}));
+}
+
 TEST_F(StreamTest, FailuresOfListenersAndUnhandledErrorEventsAreReported) {
     StreamController<int> controller;
     Log log;

@@ -9,6 +9,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/cairo_canvas.h"
@@ -144,7 +146,8 @@ TEST_F(SdlWindowTest, WindowSystemEventsBecomeLoopTasks) {
             },
         .onKey =
             [&](const KeyEvent& e) {
-                log += toString(e.kind) + " " + toString(e.key) + (e.ctrl ? " ctrl" : "") + "\n";
+                log += toString(e.kind) + " " + toString(e.key) + (e.ctrl ? " ctrl" : "") +
+                       (e.meta ? " meta" : "") + "\n";
             },
         .onText = [&](const TextInputEvent& e) { log += "text " + e.utf8 + "\n"; },
         .onCloseRequested =
@@ -191,6 +194,12 @@ TEST_F(SdlWindowTest, WindowSystemEventsBecomeLoopTasks) {
              .repeat = 1,
              .keysym = {.scancode = SDL_SCANCODE_BACKSPACE, .sym = SDLK_BACKSPACE}};
     push(e);
+    for (const auto& [sym, mod] : std::vector<std::pair<SDL_Keycode, Uint16>>{
+             {SDLK_1, KMOD_LCTRL}, {SDLK_MINUS, KMOD_NONE}, {SDLK_PAGEDOWN, KMOD_NONE},
+             {SDLK_F5, KMOD_LGUI}, {SDLK_CAPSLOCK, KMOD_NONE}}) {
+        e.key = {.type = SDL_KEYUP, .windowID = id, .keysym = {.sym = sym, .mod = mod}};
+        push(e);
+    }
     e.text = {.type = SDL_TEXTINPUT, .windowID = id, .text = "é"};
     push(e);
     e.window = {.type = SDL_WINDOWEVENT, .windowID = id, .event = SDL_WINDOWEVENT_CLOSE};
@@ -206,7 +215,10 @@ TEST_F(SdlWindowTest, WindowSystemEventsBecomeLoopTasks) {
         "PointerEventKind.hover 1 0 " + Offset{25, 30}.toString() + "\n" +
         "PointerEventKind.scroll 1 0 " + Offset{25, 30}.toString() + " " +
         Offset{0, 40}.toString() + "\n" + "KeyEvent.Kind.down KeyEvent.Key.a ctrl\n" +
-        "KeyEvent.Kind.repeat KeyEvent.Key.backspace\n" + "text é\n" + "close\n";
+        "KeyEvent.Kind.repeat KeyEvent.Key.backspace\n" +
+        "KeyEvent.Kind.up KeyEvent.Key.digit1 ctrl\n" + "KeyEvent.Kind.up KeyEvent.Key.minus\n" +
+        "KeyEvent.Kind.up KeyEvent.Key.pageDown\n" + "KeyEvent.Kind.up KeyEvent.Key.f5 meta\n" +
+        "KeyEvent.Kind.up KeyEvent.Key.unknown\n" + "text é\n" + "close\n";
     EXPECT_EQ(log.substr(0, log.find("close\n") + 6), expected);
 }
 

@@ -1,0 +1,158 @@
+#include "app/browser_panel.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/navigator_key.h"
+#include "toolkit/controls/buttons.h"
+#include "toolkit/controls/card.h"
+#include "toolkit/controls/dialog.h"
+#include "toolkit/controls/progress_indicator.h"
+#include "toolkit/controls/text_field.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/text.h"
+#include "webview/webview_surface.h"
+
+namespace app {
+namespace {
+
+using webview::LoadingState;
+using webview::WebviewController;
+using webview::WebviewPermissionDecision;
+using webview::WebviewPermissionKind;
+
+constexpr double kSurfaceWidth = 1024;
+constexpr double kSurfaceHeight = 768;
+
+// Asks the user whether the page may use a permission. The page's address
+// and whether the user started the request play no part in the question.
+tk::Future<WebviewPermissionDecision> _onPermissionRequested(const std::string& /*url*/,
+                                                             WebviewPermissionKind kind,
+                                                             bool /*isUserInitiated*/) {
+    auto* navigator = navigatorKey()->currentStateAs<tk::NavigatorState>();
+    if (navigator == nullptr) {
+        return tk::Future<WebviewPermissionDecision>::error(
+            tk::StateError("No navigator to show the permission dialog in."));
+    }
+    // A button answers only while its own dialog is on top: a second click
+    // that arrives before the dialog has gone must not close what lies below.
+    auto dialog = std::make_shared<std::weak_ptr<tk::Route>>();
+    const auto answer = [dialog](WebviewPermissionDecision decision) {
+        return [dialog, decision] {
+            if (const auto route = dialog->lock(); route && route->isCurrent()) {
+                route->navigator()->pop(decision);
+            }
+        };
+    };
+    auto route = std::make_shared<tk::ModalRoute>([kind, answer](tk::BuildContext&) {
+        return std::make_shared<tk::AlertDialog>(
+            std::make_shared<tk::Text>("WebView permission requested"),
+            std::make_shared<tk::Text>("WebView has requested permission '" + toString(kind) + "'"),
+            std::vector<tk::WidgetPtr>{
+                std::make_shared<tk::TextButton>("Deny", answer(WebviewPermissionDecision::deny)),
+                std::make_shared<tk::TextButton>("Allow", answer(WebviewPermissionDecision::allow)),
+            });
+    });
+    *dialog = route;
+    return navigator->push<WebviewPermissionDecision>(std::move(route))
+        .then([](const std::optional<WebviewPermissionDecision>& decision) {
+            return decision.value_or(WebviewPermissionDecision::none);
+        });
+}
+
+// The thin bar over the page while it loads. It listens to the loading
+// states afresh each time the panel is made; the controller serves every new
+// listener the state of the moment.
+class LoadingBar : public tk::StatefulWidget {
+public:
+    explicit LoadingBar(std::shared_ptr<WebviewController> controller)
+        : controller(std::move(controller)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const std::shared_ptr<WebviewController> controller;
+};
+
+class LoadingBarState : public tk::State<LoadingBar> {
+public:
+    void initState() override {
+        _subscription = widget().controller->loadingState().listen(
+            [this](LoadingState state) { setState([&] { _state = state; }); });
+    }
+
+    void dispose() override { _subscription.cancel(); }
+
+    // Nothing at all while idle, so that the page gets every pointer event.
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        if (_state != LoadingState::loading) {
+            return tk::SizedBox::shrink();
+        }
+        return std::make_shared<tk::LinearProgressIndicator>();
+    }
+
+private:
+    std::optional<LoadingState> _state;
+    tk::StreamSubscription _subscription;
+};
+
+std::unique_ptr<tk::StateBase> LoadingBar::createState() const {
+    return std::make_unique<LoadingBarState>();
+}
+
+tk::WidgetPtr addressField(const std::shared_ptr<WebviewController>& controller,
+                           const std::shared_ptr<tk::TextEditingController>& textController) {
+    return std::make_shared<tk::Card>(std::make_shared<tk::TextField>(tk::TextFieldOptions{
+        .controller = textController,
+        .hintText = "URL",
+        .contentPadding = tk::EdgeInsets::all(10),
+        .suffix = std::make_shared<tk::IconButton>(tk::icons::refresh,
+                                                   [controller] { controller->reload(); }),
+        // Exactly as typed: what an address means is the engine's business.
+        .onSubmitted = [controller](const std::string& text) { controller->loadUrl(text); },
+    }));
+}
+
+tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
+    return std::make_shared<tk::Card>(
+        std::make_shared<tk::Stack>(std::vector<tk::WidgetPtr>{
+            std::make_shared<webview::Webview>(controller, _onPermissionRequested, kSurfaceWidth,
+                                               kSurfaceHeight),
+            std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
+                                             std::make_shared<LoadingBar>(controller)),
+        }),
+        tk::CardStyle{.color = tk::colors::transparent, .clipsChild = true});
+}
+
+}  // namespace
+
+tk::WidgetPtr compositeView(const std::shared_ptr<WebviewController>& controller,
+                            const std::shared_ptr<tk::TextEditingController>& textController) {
+    if (!controller->value().isInitialized) {
+        return std::make_shared<tk::Text>(
+            "Not Initialized", tk::TextStyle{.fontSize = 24, .fontWeight = tk::FontWeight::w900});
+    }
+    return std::make_shared<tk::Padding>(
+        tk::EdgeInsets::all(20),
+        std::make_shared<tk::Column>(
+            std::vector<tk::WidgetPtr>{
+                addressField(controller, textController),
+                std::make_shared<tk::Expanded>(page(controller)),
+            },
+            tk::MainAxisAlignment::start, tk::CrossAxisAlignment::stretch));
+}
+
+tk::Future<void> initPlatformState(const std::shared_ptr<WebviewController>& controller,
+                                   const std::shared_ptr<tk::TextEditingController>& textController,
+                                   std::function<void()> rebuildRoot) {
+    return controller->initialize()
+        .then([controller, textController] {
+            // For the life of the application: the handle is never needed.
+            controller->url().listen(
+                [textController](const std::string& url) { textController->setText(url); });
+            return controller->loadUrl(std::string(kStartAddress));
+        })
+        .then([rebuildRoot = std::move(rebuildRoot)] { rebuildRoot(); });
+}
+
+}  // namespace app

@@ -1,0 +1,383 @@
+#include "app/browser_panel.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/navigator_key.h"
+#include "tests/webview/scripted_native_side.h"
+#include "toolkit/controls/app_shell.h"
+#include "toolkit/controls/buttons.h"
+#include "toolkit/controls/progress_indicator.h"
+#include "toolkit/controls/text_field.h"
+#include "toolkit/testing/widget_tester.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/text.h"
+#include "webview/webview_surface.h"
+
+namespace app {
+namespace {
+
+using Calls = std::vector<std::string>;
+using webview::WebviewPermissionKind;
+using webview::testing::ScriptedNativeSide;
+using Reply = ScriptedNativeSide::Reply;
+namespace find = tk::find;
+
+const std::string kLoadStart = R"(loadUrl "https://charts.workspace.test/chart/")";
+const std::string kCameraQuestion =
+    "WebView has requested permission 'WebviewPermissionKind.camera'";
+const std::string kMicrophoneQuestion =
+    "WebView has requested permission 'WebviewPermissionKind.microphone'";
+
+// What the root state gives the panel: the two fields, a rebuild, and a
+// place in a row of two slots, so that moving the panel makes it anew.
+struct Root {
+    std::shared_ptr<webview::WebviewController> controller;
+    std::shared_ptr<tk::TextEditingController> text = std::make_shared<tk::TextEditingController>();
+    int slot = 1;
+    std::function<void()> rebuild;
+};
+
+class RootWidget : public tk::StatefulWidget {
+public:
+    explicit RootWidget(Root& root) : root(root) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+    Root& root;
+};
+
+class RootState : public tk::State<RootWidget> {
+public:
+    void initState() override {
+        Root& root = widget().root;
+        root.rebuild = [this] { setState(); };
+        initPlatformState(root.controller, root.text, root.rebuild);
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        const Root& root = widget().root;
+        std::vector<tk::WidgetPtr> slots;
+        for (int slot = 0; slot < 2; ++slot) {
+            slots.push_back(std::make_shared<tk::Expanded>(
+                slot == root.slot ? compositeView(root.controller, root.text)
+                                  : tk::SizedBox::shrink()));
+        }
+        return std::make_shared<tk::Row>(std::move(slots), tk::MainAxisAlignment::start,
+                                         tk::CrossAxisAlignment::stretch);
+    }
+};
+
+std::unique_ptr<tk::StateBase> RootWidget::createState() const {
+    return std::make_unique<RootState>();
+}
+
+class BrowserPanelTest : public ::testing::Test {
+protected:
+    ~BrowserPanelTest() override { root.controller->dispose(); }
+
+    void start() {
+        tester.pumpWidget(std::make_shared<tk::WidgetsApp>(std::make_shared<RootWidget>(root), "",
+                                                           navigatorKey()));
+        tester.pump();
+    }
+
+    // Started, with the start page's load answered: the full panel shows.
+    void browse() {
+        start();
+        ASSERT_TRUE(tester.exists(find::byType<webview::Webview>()));
+        native.takeCalls();
+    }
+
+    bool loadingBarShown() const {
+        return tester.exists(find::byType<tk::LinearProgressIndicator>());
+    }
+
+    void moveTo(int slot) {
+        root.slot = slot;
+        root.rebuild();
+        tester.pump();
+    }
+
+    static tk::Finder only(const tk::Element* element, const std::string& description) {
+        return tk::Finder(description, [element](const tk::Element& e) { return &e == element; });
+    }
+
+    // Taps the one of several equal widgets that was made last (the top one
+    // of stacked dialogs).
+    void tapLast(const tk::Finder& finder) {
+        tester.tap(only(tester.findAll(finder).back(), "last of " + finder.description()));
+    }
+
+    // The card that holds the page and its loading bar.
+    tk::Rect pageCard() const {
+        const tk::Element* stack = nullptr;
+        tester.findOne(find::byType<webview::Webview>()).visitAncestorElements([&](tk::Element& e) {
+            if (typeid(e.widget()) == typeid(tk::Stack)) {
+                stack = &e;
+            }
+            return stack == nullptr;
+        });
+        return tester.rectOf(only(stack, "the page's card"));
+    }
+
+    tk::WidgetTester tester{{1280, 800}};
+    tk::BinaryMessenger messenger{tester.loop()};
+    const int64_t textureId = tester.binding().textures().registerTexture();
+    ScriptedNativeSide native{messenger, textureId};
+    Root root{.controller = std::make_shared<webview::WebviewController>(messenger)};
+};
+
+TEST_F(BrowserPanelTest, ShowsNotInitializedUntilTheStartPageIsAnsweredAndThenTheBrowser) {
+    native.script("loadUrl", Reply::hold);
+    start();
+    EXPECT_EQ(native.takeCalls(), (Calls{"initialize null", kLoadStart}));
+    const auto& placeholder =
+        static_cast<const tk::Text&>(tester.findOne(find::text("Not Initialized")).widget());
+    EXPECT_EQ(placeholder.style.fontSize, 24);
+    EXPECT_EQ(placeholder.style.fontWeight, tk::FontWeight::w900);
+    // The start page's addresses reach the field before its load is answered.
+    native.pushEvent("urlChanged", "https://charts.workspace.test/chart/");
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::byType<webview::Webview>()));
+
+    native.release("loadUrl");
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Not Initialized")));
+    EXPECT_TRUE(tester.exists(find::byType<tk::TextField>()));
+    EXPECT_EQ(root.text->text(), "https://charts.workspace.test/chart/");
+    EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(::testing::StartsWith("setSize")));
+    // The surface keeps its asked size at the card's top-left, cut to the card.
+    const tk::Rect card = pageCard();
+    const tk::Rect surface = tester.rectOf(find::byType<webview::Webview>());
+    EXPECT_EQ(surface, tk::Rect::fromLTWH(card.left, card.top, std::min(card.width(), 1024.0),
+                                          std::min(card.height(), 768.0)));
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+class BrowserPanelFailingStartTest : public BrowserPanelTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BrowserPanelFailingStartTest, KeepsNotInitializedAndReportsTheFailure) {
+    native.script(GetParam(), Reply::fail);
+    start();
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("Not Initialized")));
+    EXPECT_THAT(tester.takeErrors(),
+                ::testing::ElementsAre(::testing::Field(
+                    &tk::ErrorReport::message,
+                    ::testing::HasSubstr(std::string(GetParam()) + " refused by the test"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, BrowserPanelFailingStartTest,
+                         ::testing::Values("initialize", "loadUrl"));
+
+TEST_F(BrowserPanelTest, TheAddressFieldLoadsWhatIsTypedReloadsAndFollowsThePage) {
+    browse();
+    tester.tap(find::byType<tk::TextField>());
+    tester.sendKey(tk::KeyEvent::Key::enter);
+    tester.enterText(" not an address ");
+    tester.sendKey(tk::KeyEvent::Key::enter);
+    tester.tap(find::byType<tk::IconButton>());
+    EXPECT_EQ(native.takeCalls(),
+              (Calls{R"(loadUrl "")", R"(loadUrl " not an address ")", "reload null"}));
+
+    // What the page reports wins over what the user was typing.
+    tester.enterText("half-typed");
+    native.pushEvent("urlChanged", "https://example.test/next");
+    tester.pump();
+    EXPECT_EQ(root.text->value(), (tk::TextEditingValue{"https://example.test/next",
+                                                        tk::TextSelection::collapsed(25)}));
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, TypedTextGoesWhereTheLastPressWent) {
+    browse();
+    tester.tap(find::byType<webview::Webview>());
+    tester.enterText("p");
+    tester.tap(find::byType<tk::TextField>());
+    tester.enterText("f");
+    tester.tap(find::byType<webview::Webview>());
+    tester.enterText("q");
+    EXPECT_THAT(
+        native.takeCalls(),
+        ::testing::ElementsAre(
+            ::testing::StartsWith("setPointerButton"), ::testing::StartsWith("setPointerButton"),
+            R"(insertText {"text": "p"})", ::testing::StartsWith("setPointerButton"),
+            ::testing::StartsWith("setPointerButton"), R"(insertText {"text": "q"})"));
+    EXPECT_EQ(root.text->text(), "f");
+}
+
+TEST_F(BrowserPanelTest, APermissionRequestIsAnsweredByTheUserInADialog) {
+    struct Case {
+        std::string action;
+        std::function<void(tk::WidgetTester&)> answer;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"Allow", [](tk::WidgetTester& t) { t.tap(find::text("Allow")); }, "true"},
+        {"Deny", [](tk::WidgetTester& t) { t.tap(find::text("Deny")); }, "false"},
+        {"a tap beside the dialog",
+         [](tk::WidgetTester& t) {
+             t.tap({5, 5});
+         },
+         "null"},
+    };
+    browse();
+    for (const Case& c : cases) {
+        std::string reply;
+        native.askPermission("https://charts.workspace.test/chart/", WebviewPermissionKind::camera,
+                             reply);
+        tester.pump();
+        EXPECT_TRUE(tester.exists(find::text("WebView permission requested"))) << c.action;
+        EXPECT_TRUE(tester.exists(find::text(kCameraQuestion))) << c.action;
+        EXPECT_EQ(reply, "pending");
+        c.answer(tester);
+        tester.pump();
+        EXPECT_EQ(reply, c.reply) << c.action;
+        EXPECT_FALSE(tester.exists(find::text(kCameraQuestion))) << c.action;
+    }
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {
+    browse();
+    std::string reply;
+    native.askPermission("https://a.test/", WebviewPermissionKind::camera, reply);
+    tester.pump();
+    const tk::Offset allow = tester.centerOf(find::text("Allow"));
+    for (int click = 0; click < 2; ++click) {
+        for (const auto kind : {tk::PointerEventKind::down, tk::PointerEventKind::up}) {
+            tester.binding().handlePointerEvent({.kind = kind,
+                                                 .pointer = tk::WidgetTester::kMousePointer,
+                                                 .buttons = tk::kPrimaryButton,
+                                                 .position = allow});
+        }
+    }
+    tester.pump();
+    EXPECT_EQ(reply, "true");
+    EXPECT_TRUE(tester.exists(find::byType<webview::Webview>())) << "the workspace stays";
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, RequestsInARowStackTheirDialogsInOrderOfArrival) {
+    browse();
+    std::string camera, microphone;
+    native.askPermission("https://a.test/", WebviewPermissionKind::camera, camera);
+    native.askPermission("https://a.test/", WebviewPermissionKind::microphone, microphone);
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text(kCameraQuestion)));
+    EXPECT_TRUE(tester.exists(find::text(kMicrophoneQuestion)));
+
+    tapLast(find::text("Deny"));
+    EXPECT_EQ(microphone, "false");
+    EXPECT_EQ(camera, "pending");
+    EXPECT_FALSE(tester.exists(find::text(kMicrophoneQuestion)));
+    tester.tap(find::text("Allow"));
+    EXPECT_EQ(camera, "true");
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, TheLoadingBarShowsWhileThePageLoadsAndLetsPointersThroughOtherwise) {
+    browse();
+    EXPECT_FALSE(loadingBarShown()) << "no state has come yet";
+    const tk::Rect page = tester.rectOf(find::byType<webview::Webview>());
+    for (const auto& [state, shown] :
+         std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {1, true}, {0, false}}) {
+        native.pushEvent("loadingStateChanged", state);
+        tester.pump();
+        EXPECT_EQ(loadingBarShown(), shown) << "state " << state;
+    }
+    native.pushEvent("loadingStateChanged", 1);
+    tester.pump();
+    const tk::Rect bar = tester.rectOf(find::byType<tk::LinearProgressIndicator>());
+    EXPECT_EQ(bar.top, page.top);
+    EXPECT_EQ(bar.width(), pageCard().width());
+
+    native.pushEvent("loadingStateChanged", 2);
+    tester.pump();
+    native.takeCalls();
+    tester.tap({page.left + 50, page.top + 1});
+    EXPECT_THAT(native.takeCalls(), ::testing::Contains(::testing::StartsWith("setPointerButton")));
+}
+
+TEST_F(BrowserPanelTest, MovingThePanelWhileThePageLoadsKeepsThePageTheTextAndTheBar) {
+    browse();
+    native.pushEvent("loadingStateChanged", 1);
+    tester.pump();
+    tester.tap(find::byType<tk::TextField>());
+    tester.enterText("typed");
+    // Made anew before its old self goes, then after it.
+    for (const int slot : {0, 1}) {
+        moveTo(slot);
+        EXPECT_TRUE(loadingBarShown()) << "in slot " << slot;
+        EXPECT_EQ(root.text->text(), "typed");
+        EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(::testing::StartsWith("setSize")))
+            << "the surface starts again, the page goes on";
+    }
+    native.pushEvent("loadingStateChanged", 2);
+    tester.pump();
+    EXPECT_FALSE(loadingBarShown());
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+// Quarters of red, green, blue and yellow, so that a picture shows the page
+// whole, unturned and scaled into the surface.
+void publishQuarters(tk::WidgetTester& tester, int64_t textureId) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
+            pixels[y * kWidth + x] =
+                bottom ? (right ? 0xFFFFEB3B : 0xFF2196F3) : (right ? 0xFF4CAF50 : 0xFFF44336);
+        }
+    }
+    tester.binding().textures().publishFrame(textureId, std::move(pixels), kWidth, kHeight, kWidth);
+    tester.pump();
+}
+
+// Pictures for a person to look at, written where WORKSPACE_PICTURES points.
+void writePicture(const tk::WidgetTester& tester, const std::string& name) {
+    if (const char* folder = std::getenv("WORKSPACE_PICTURES")) {
+        tester.writePng(std::string(folder) + "/" + name);
+    }
+}
+
+TEST_F(BrowserPanelTest, DrawsThePageTheAddressAndTheLoadingBar) {
+    browse();
+    native.pushEvent("urlChanged", "https://charts.workspace.test/chart/");
+    native.pushEvent("loadingStateChanged", 1);
+    tester.pump();
+    publishQuarters(tester, textureId);
+
+    const tk::Rect page = tester.rectOf(find::byType<webview::Webview>());
+    const auto at = [&](double fx, double fy) {
+        return tester.pixel(int(page.left + page.width() * fx), int(page.top + page.height() * fy));
+    };
+    EXPECT_EQ(at(0.25, 0.25), 0xFFF44336u);
+    EXPECT_EQ(at(0.75, 0.25), 0xFF4CAF50u);
+    EXPECT_EQ(at(0.25, 0.75), 0xFF2196F3u);
+    EXPECT_EQ(at(0.75, 0.75), 0xFFFFEB3Bu);
+    EXPECT_NE(tester.pixel(int(page.left + 2), int(page.top + 1)), 0xFFF44336u)
+        << "the loading bar lies over the page's top edge";
+    tester.pump(std::chrono::milliseconds(500));
+    writePicture(tester, "browser_panel.png");
+
+    std::string reply;
+    native.askPermission("https://charts.workspace.test/chart/", WebviewPermissionKind::camera,
+                         reply);
+    tester.pump(std::chrono::milliseconds(300));
+    writePicture(tester, "browser_panel_permission.png");
+    tester.tap(find::text("Deny"));
+    EXPECT_EQ(reply, "false");
+}
+
+}  // namespace
+}  // namespace app

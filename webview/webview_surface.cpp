@@ -1,0 +1,223 @@
+#include "webview/webview_surface.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "toolkit/core/errors.h"
+#include "toolkit/rendering/render_box.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/binding.h"
+#include "toolkit/widgets/focus.h"
+#include "toolkit/widgets/notification.h"
+#include "toolkit/widgets/pointer_widgets.h"
+#include "toolkit/widgets/texture.h"
+
+namespace webview {
+namespace {
+
+// The button that a press with these buttons held reports: a single
+// button names itself, any other set (a chord, a side button) none.
+PointerButton buttonOf(int buttons) {
+    switch (buttons) {
+        case tk::kPrimaryButton:
+            return PointerButton::primary;
+        case tk::kSecondaryButton:
+            return PointerButton::secondary;
+        case tk::kMiddleButton:
+            return PointerButton::tertiary;
+        default:
+            return PointerButton::none;
+    }
+}
+
+}  // namespace
+
+// Named as the controller's friend declaration expects, so that it may use
+// the operations that the controller keeps for its surface.
+class WebviewState : public tk::State<Webview> {
+public:
+    void initState() override {
+        _controller()._permissionRequested = widget().permissionRequested;
+        context().binding().addPostFrameCallback([this, alive = std::weak_ptr<bool>(_alive)] {
+            if (!alive.expired()) {
+                _reportSurfaceSize();
+            }
+        });
+        _cursorSubscription = _controller()._cursor().listen(
+            [this](tk::MouseCursor cursor) { setState([&] { _currentCursor = cursor; }); });
+        _focusNode.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
+        _focusNode.onText = [this](const tk::TextInputEvent& text) {
+            _controller()._insertText(text.utf8);
+        };
+    }
+
+    void dispose() override {
+        _cursorSubscription.cancel();
+        _focusNode.unfocus();
+        _alive.reset();
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        return std::make_shared<tk::SizedBox>(widget().width, widget().height, _buildInner(), _key);
+    }
+
+private:
+    WebviewController& _controller() const { return *widget().controller; }
+
+    tk::WidgetPtr _buildInner() {
+        // Only real changes count: the watcher says nothing about its first
+        // layout, and the notice is ours alone.
+        return std::make_shared<tk::NotificationListener<tk::SizeChangedLayoutNotification>>(
+            [this](const tk::SizeChangedLayoutNotification&) {
+                _reportSurfaceSize();
+                return true;
+            },
+            std::make_shared<tk::SizeChangedLayoutNotifier>(_buildContent()));
+    }
+
+    tk::WidgetPtr _buildContent() {
+        if (!_controller().value().isInitialized) {
+            return tk::SizedBox::expand();
+        }
+        return std::make_shared<tk::Listener>(
+            tk::PointerHandlers{
+                .onPointerDown = [this](const tk::PointerEvent& e) { _onPointerDown(e); },
+                .onPointerMove = [this](const tk::PointerEvent& e) { _onPointerMove(e); },
+                .onPointerUp = [this](const tk::PointerEvent& e) { _onPointerUp(e); },
+                .onPointerCancel = [this](const tk::PointerEvent& e) { _onPointerCancel(e); },
+                .onPointerHover = [this](const tk::PointerEvent& e) { _onPointerHover(e); },
+                .onPointerSignal = [this](const tk::PointerEvent& e) { _onPointerSignal(e); },
+            },
+            std::make_shared<tk::MouseRegion>(
+                tk::MouseRegionHandlers{.cursor = _currentCursor},
+                std::make_shared<tk::Texture>(_controller().textureId())),
+            tk::HitTestBehavior::opaque);
+    }
+
+    // Reads the size when the view is ready, not now: it may still change
+    // in the meantime, and only the newest matters.
+    void _reportSurfaceSize() {
+        if (_key->currentRenderBox() == nullptr) {
+            return;
+        }
+        const std::shared_ptr<WebviewController> controller = widget().controller;
+        // Through a future, so that a controller never initialized fails
+        // the report like a failed view does, and never the layout that
+        // asked for it.
+        tk::Future<void>::value()
+            .then([controller] { return controller->ready(); })
+            .then([key = _key, controller] {
+                if (const tk::RenderBox* box = key->currentRenderBox()) {
+                    controller->_setSize(box->size());
+                }
+            });
+    }
+
+    static bool _isTouch(const tk::PointerEvent& event) {
+        return event.device == tk::PointerDeviceKind::touch;
+    }
+
+    void _sendTouch(WebviewPointerEventKind kind, const tk::PointerEvent& event) {
+        _controller()._setPointerUpdate(kind, event.pointer, event.localPosition, event.radiusMajor,
+                                        event.pressure);
+    }
+
+    void _releaseButton(int pointer) {
+        const auto entry = _downButtons.find(pointer);
+        if (entry == _downButtons.end()) {
+            return;
+        }
+        const PointerButton button = entry->second;
+        _downButtons.erase(entry);
+        _controller()._setPointerButtonState(button, false);
+    }
+
+    // Keys the page cannot be told about are left to the rest of the window.
+    bool _onKey(const tk::KeyEvent& event) {
+        const std::optional<DomKeyEvent> dom = domKeyEventFor(event);
+        if (dom) {
+            _controller()._sendKeyEvent(*dom);
+        }
+        return dom.has_value();
+    }
+
+    // A press into the page is where the user means to type next.
+    void _onPointerDown(const tk::PointerEvent& event) {
+        _focusNode.requestFocus(context());
+        _pointerKind = event.device;
+        if (_isTouch(event)) {
+            _sendTouch(WebviewPointerEventKind::down, event);
+            return;
+        }
+        const PointerButton button = buttonOf(event.buttons);
+        _downButtons[event.pointer] = button;
+        _controller()._setPointerButtonState(button, true);
+    }
+
+    void _onPointerMove(const tk::PointerEvent& event) {
+        _pointerKind = event.device;
+        if (_isTouch(event)) {
+            _sendTouch(WebviewPointerEventKind::update, event);
+        } else {
+            _controller()._setCursorPos(event.localPosition);
+        }
+    }
+
+    void _onPointerUp(const tk::PointerEvent& event) {
+        _pointerKind = event.device;
+        if (_isTouch(event)) {
+            _sendTouch(WebviewPointerEventKind::up, event);
+        } else {
+            _releaseButton(event.pointer);
+        }
+    }
+
+    void _onPointerCancel(const tk::PointerEvent& event) {
+        _pointerKind = event.device;
+        _releaseButton(event.pointer);
+    }
+
+    // A touch screen makes hover events of its own as the finger lifts;
+    // they must not move the page's mouse.
+    void _onPointerHover(const tk::PointerEvent& event) {
+        if (_pointerKind != tk::PointerDeviceKind::touch) {
+            _controller()._setCursorPos(event.localPosition);
+        }
+    }
+
+    // The page scrolls the other way round from our deltas.
+    void _onPointerSignal(const tk::PointerEvent& event) {
+        if (event.kind == tk::PointerEventKind::scroll) {
+            _controller()._setScrollDelta(-event.scrollDelta.dx, -event.scrollDelta.dy);
+        }
+    }
+
+    const tk::GlobalKeyPtr _key = tk::makeGlobalKey();
+    std::map<int, PointerButton> _downButtons;
+    tk::PointerDeviceKind _pointerKind = tk::PointerDeviceKind::unknown;
+    tk::MouseCursor _currentCursor = tk::MouseCursor::basic;
+    tk::StreamSubscription _cursorSubscription;
+    tk::FocusNode _focusNode;
+    // Gone with the state; the first frame's callback may come later.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+Webview::Webview(std::shared_ptr<WebviewController> controller,
+                 PermissionRequestedCallback permissionRequested, double width, double height,
+                 tk::KeyPtr key)
+    : tk::StatefulWidget(std::move(key)),
+      controller(std::move(controller)),
+      permissionRequested(std::move(permissionRequested)),
+      width(width),
+      height(height) {
+    if (!this->controller) {
+        throw tk::ArgumentError("A Webview needs a controller.");
+    }
+}
+
+std::unique_ptr<tk::StateBase> Webview::createState() const {
+    return std::make_unique<WebviewState>();
+}
+
+}  // namespace webview
