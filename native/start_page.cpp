@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 
 #include "native/ascii.h"
 #include "native/embedded_files.h"
@@ -70,6 +69,18 @@ bool isControl(char c) {
     return (unsigned char)c < 0x20 || c == 0x7f;
 }
 
+bool hasDotSegment(std::string_view path) {
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 // The path below web/ that a URL path names, decoded, or nothing when it
 // could name anything outside: the engine resolves dot segments itself, so
 // whatever still holds one, however written, is refused rather than resolved.
@@ -91,11 +102,8 @@ std::optional<std::string> filePathOf(std::string_view urlPath) {
         }
         decoded += c;
     }
-    for (const auto segment : std::views::split(std::string_view(decoded), '/')) {
-        const std::string_view name(segment.begin(), segment.end());
-        if (name == "." || name == "..") {
-            return std::nullopt;
-        }
+    if (hasDotSegment(decoded)) {
+        return std::nullopt;
     }
     decoded.erase(0, 1);  // the leading "/"
     if (decoded.empty() || decoded.ends_with('/')) {
