@@ -10,6 +10,7 @@
 #include "app/browser_panel.h"
 #include "toolkit/platform/native_channels.h"
 #include "toolkit/testing/widget_tester.h"
+#include "webview/webview_surface.h"
 
 namespace app {
 namespace {
@@ -23,10 +24,11 @@ public:
         plugin.setMethodCallHandler([&](const tk::MethodCall&, const tk::MethodResponder& reply) {
             reply.success(tk::ChannelValue::Map{{"textureId", textureId}});
         });
-        view.setMethodCallHandler([&](const tk::MethodCall& call, const tk::MethodResponder& reply) {
-            forwarded += call.method == "setCursorPos";
-            reply.success();
-        });
+        view.setMethodCallHandler(
+            [&](const tk::MethodCall& call, const tk::MethodResponder& reply) {
+                forwarded += call.method == "setCursorPos";
+                reply.success();
+            });
         controller->initialize();
         tester.pump();
         tester.pumpWidget(compositeView(controller, text));
@@ -38,9 +40,8 @@ public:
     tk::BinaryMessenger messenger{tester.loop()};
     const int64_t textureId = tester.binding().textures().registerTexture();
     tk::NativeMethodChannel plugin{std::string(webview::kPluginChannelName), messenger};
-    tk::NativeMethodChannel view{std::string(webview::kPluginChannelName) + "/" +
-                                     std::to_string(textureId),
-                                 messenger};
+    tk::NativeMethodChannel view{
+        std::string(webview::kPluginChannelName) + "/" + std::to_string(textureId), messenger};
     std::shared_ptr<webview::WebviewController> controller =
         std::make_shared<webview::WebviewController>(messenger);
     std::shared_ptr<tk::TextEditingController> text =
@@ -80,8 +81,8 @@ void BM_TextureFrameReachesTheScreen(benchmark::State& state) {
         std::fill(pixels.begin(), pixels.end(), 0xFF000000 | ++shade);
         std::vector<uint32_t> frame = pixels;
         state.ResumeTiming();
-        panel.tester.binding().textures().publishFrame(panel.textureId, std::move(frame), 1024,
-                                                       768, 1024);
+        panel.tester.binding().textures().publishFrame(panel.textureId, std::move(frame), 1024, 768,
+                                                       1024);
         panel.tester.pump();
     }
     state.counters["paints_per_frame"] =
