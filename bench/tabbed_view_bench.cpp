@@ -90,10 +90,13 @@ void BM_TabbedViewMenuOpenAndClose(benchmark::State& state) {
     const tk::RenderBox* box =
         tester.findAll(tk::find::byType<TabButtonWidget>()).back()->findRenderObject();
     const tk::Offset button = box->localToGlobal({box->size().width / 2, box->size().height / 2});
+    const int before = tester.binding().paintedFrameCount();
     for (auto _ : state) {
         tester.tap(button);
         tester.tap({10, 200});
     }
+    state.counters["paints_per_iteration"] =
+        double(tester.binding().paintedFrameCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_TabbedViewMenuOpenAndClose)->Arg(50)->Unit(benchmark::kMicrosecond);
 

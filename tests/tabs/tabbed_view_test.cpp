@@ -197,6 +197,17 @@ struct ViewFixture {
         return box->localToGlobal(tk::Offset{box->size().width / 2, box->size().height / 2});
     }
 
+    tk::Rect tabRect(int index) const {
+        for (tk::Element* element : tester.findAll(tk::find::byType<TabWidget>())) {
+            if (static_cast<const TabWidget&>(element->widget()).index == index) {
+                const tk::RenderBox& box = *element->findRenderObject();
+                return tk::Rect::fromOffsetSize(box.localToGlobal(), box.size());
+            }
+        }
+        ADD_FAILURE() << "no tab " << index;
+        return {};
+    }
+
     // The indexes of the tabs that the strip shows.
     std::vector<int> shownTabs() const {
         std::vector<int> shown;
@@ -509,6 +520,92 @@ TEST(TabbedView, TheMenuButtonComesWithTheFirstHiddenTabAndListsTheHiddenTabsInO
     view.resize({600, 300});
     EXPECT_EQ(view.shownTabs(), (std::vector{0, 1, 2, 3, 4}));
     EXPECT_FALSE(view.tester.exists(tk::find::byType<TabButtonWidget>()));
+}
+
+TEST(TabbedView, TheMenuButtonStandsLeftOfTheCallersButtons) {
+    ViewFixture view({{}, {}, {}, {}, {}}, {600, 300});
+    view.options.tabsAreaButtonsBuilder = [&view](tk::BuildContext&, int tabs) {
+        view.log.push_back("buttons for " + std::to_string(tabs) + " tabs");
+        return std::vector<TabButton>{
+            {.icon = IconProvider::path(TabbedViewIcons::close),
+             .onPressed = [&view] { view.log.push_back("pressed"); }},
+            {.icon = IconProvider::path(TabbedViewIcons::menu),
+             .menuBuilder = [](tk::BuildContext&) { return MenuItemList{}; }},
+        };
+    };
+    view.pump();
+    const auto buttonsLeftToRight = [&view] {
+        std::vector<tk::Offset> centers;
+        for (tk::Element* element : view.tester.findAll(tk::find::byType<TabButtonWidget>())) {
+            const tk::RenderBox& box = *element->findRenderObject();
+            centers.push_back(box.localToGlobal({box.size().width / 2, box.size().height / 2}));
+        }
+        std::sort(centers.begin(), centers.end(),
+                  [](tk::Offset a, tk::Offset b) { return a.dx < b.dx; });
+        return centers;
+    };
+    ASSERT_EQ(buttonsLeftToRight().size(), 2u);
+    view.tester.tap(buttonsLeftToRight()[1]);
+    EXPECT_FALSE(view.menuOpen()) << "a menu builder answering no entries opens nothing";
+
+    view.resize({250, 300});
+    const std::vector<tk::Offset> buttons = buttonsLeftToRight();
+    ASSERT_EQ(buttons.size(), 3u) << "a tab is hidden";
+    view.tester.tap(buttons[1]);
+    EXPECT_EQ(view.log.back(), "pressed");
+    view.tester.tap(buttons[0]);
+    EXPECT_TRUE(view.menuOpen());
+    EXPECT_EQ(view.log.front(), "buttons for 5 tabs");
+    EXPECT_TRUE(view.tester.errors().empty());
+}
+
+TEST(TabbedView, TheGlassBlursTheContentUntilTheMenuCloses) {
+    ViewFixture view({{}, {}});
+    addMenuButton(view);
+    // The start of the content's label, left of where the menu panel will stand.
+    const tk::Rect line = view.tester.rectOf(tk::find::text("content Tab 0: 0"));
+    const tk::Rect text = tk::Rect::fromLTWH(line.left, line.top, 60, line.height());
+    const auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int y = int(text.top); y < int(text.bottom); ++y) {
+            for (int x = int(text.left); x < int(text.right); ++x) {
+                all.push_back(view.tester.pixel(x, y));
+            }
+        }
+        return all;
+    };
+    const std::vector<uint32_t> sharp = pixels();
+
+    view.tester.tap(menuButton(view));
+    ASSERT_TRUE(view.menuOpen());
+    ASSERT_LT(text.right, view.tester.rectOf(tk::find::byType<TabbedViewMenuWidget>()).left);
+    EXPECT_NE(pixels(), sharp);
+
+    view.tester.tap(text.center());
+    EXPECT_FALSE(view.menuOpen());
+    EXPECT_EQ(pixels(), sharp);
+    EXPECT_EQ(view.log, Log{}) << "the click that closed the menu did not reach the content";
+}
+
+TEST(TabbedView, ATabKeepsItsPaddingAndTheLabelLeavesRoomBeforeItsButtons) {
+    const TabThemeData& theme = TabbedViewThemeData::classic()->tab;
+    struct Case {
+        const char* name;
+        bool closable;
+        double right;  // from the label's end to the tab's right edge
+    };
+    // The second tab is not selected: normal look, its border 1 wide.
+    for (const Case& c :
+         {Case{"label only", false, theme.paddingWithoutButton().right + 1},
+          Case{"closable", true,
+               theme.buttonsOffset() + theme.buttonIconSize() + theme.buttonPadding().horizontal() +
+                   theme.padding().right + 1}}) {
+        ViewFixture view({{}, {.closable = c.closable}});
+        const tk::Rect tab = view.tabRect(1);
+        const tk::Rect text = view.tester.rectOf(within<TabsArea>(label(1)));
+        EXPECT_EQ(text.left - tab.left, 1 + theme.padding().left) << c.name;
+        EXPECT_EQ(tab.right - text.right, c.right) << c.name;
+    }
 }
 
 TEST(TabbedView, HoveringHighlightsTabsAndRebuildsTheStripOnlyWhenTheHoveredTabChanges) {
