@@ -81,6 +81,26 @@ BENCHMARK(BM_TabbedViewFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
+// The mouse moves from one shown tab to the next: the highlighted tab
+// changes, so the strip builds all its tabs again, hidden ones included, lays
+// them out and paints the frame.
+void BM_TabbedViewHoverFrame(benchmark::State& state) {
+    tk::WidgetTester tester({kStripWidth, 400});
+    show(tester, int(state.range(0)));
+    bool second = false;
+    for (auto _ : state) {
+        second = !second;
+        tester.hover({second ? 100.0 : 160.0, 10});
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TabbedViewHoverFrame)
+    ->Arg(50)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
 // A click on the menu button opens the menu of the hidden tabs, a click on
 // the glass closes it; both frames are counted.
 void BM_TabbedViewMenuOpenAndClose(benchmark::State& state) {
