@@ -48,8 +48,8 @@ std::vector<tk::WidgetPtr> contentLayers(const TabbedViewController& controller)
     return layers;
 }
 
-tk::WidgetPtr layers(const TabbedViewData& data, const TabbedViewMenuThemeData& menu,
-                     const tk::BoxConstraints& constraints) {
+tk::WidgetPtr stackOfLayers(const TabbedViewData& data, const TabbedViewMenuThemeData& menu,
+                            const tk::BoxConstraints& constraints) {
     std::vector<tk::WidgetPtr> layers = contentLayers(*data.controller());
     if (!data.menuItems().empty()) {
         layers.push_back(tk::Positioned::fill(glass(data)));
@@ -86,7 +86,7 @@ tk::WidgetPtr ContentArea::build(tk::BuildContext& context) const {
     const std::shared_ptr<const TabbedViewThemeData> theme = TabbedViewTheme::of(context);
     const tk::WidgetPtr body = std::make_shared<tk::LayoutBuilder>(
         [data = data, theme](tk::BuildContext&, const tk::BoxConstraints& constraints) {
-            return closingMenuOnResize(data, layers(data, theme->menu, constraints));
+            return closingMenuOnResize(data, stackOfLayers(data, theme->menu, constraints));
         });
     return borderedBox(theme->contentArea.decoration, std::make_shared<tk::ClipRect>(body));
 }
