@@ -40,8 +40,9 @@ void RenderCustomMultiChildLayoutBox::setDelegate(MultiChildLayoutDelegatePtr de
     if (delegate == _delegate) {
         return;
     }
-    const bool relayout =
-        typeid(*delegate) != typeid(*_delegate) || delegate->shouldRelayout(*_delegate);
+    const MultiChildLayoutDelegate& next = *delegate;
+    const MultiChildLayoutDelegate& previous = *_delegate;
+    const bool relayout = typeid(next) != typeid(previous) || next.shouldRelayout(previous);
     _delegate = std::move(delegate);
     if (relayout) {
         markNeedsLayout();
