@@ -221,6 +221,11 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
     }
     _windowId = SDL_GetWindowID(_window);
     _devicePixelRatio = options.devicePixelRatio.value_or(xftDpiOf(_window).value_or(1.0));
+    if (!options.minimumSize.isEmpty()) {
+        SDL_SetWindowMinimumSize(
+            _window, static_cast<int>(std::ceil(options.minimumSize.width * _devicePixelRatio)),
+            static_cast<int>(std::ceil(options.minimumSize.height * _devicePixelRatio)));
+    }
     resize(options.size);
     // Placed once its size is known: it was made 1 x 1 to learn the ratio.
     SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

@@ -33,6 +33,8 @@ public:
     struct Options {
         std::string title;
         Size size{1024, 768};  // logical pixels
+        // The least size the user can shrink the window to; no limit when empty.
+        Size minimumSize{0, 0};  // logical pixels
         // Unset: the X resource Xft.dpi divided by 96, or 1 without it.
         std::optional<double> devicePixelRatio;
     };

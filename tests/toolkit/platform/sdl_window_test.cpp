@@ -114,6 +114,18 @@ TEST_F(SdlWindowTest, ResizeReportsTheNewSizeAndRenewsTheBackBuffer) {
     EXPECT_THROW(window->resize({0, 10}), ArgumentError);
 }
 
+TEST_F(SdlWindowTest, AMinimumSizeHoldsAgainstSmallerSizes) {
+    window.reset();
+    window = std::make_unique<SdlWindow>(*loop, SdlWindow::Options{.title = "SdlWindowTest",
+                                                                   .size = {200, 100},
+                                                                   .minimumSize = {180, 90},
+                                                                   .devicePixelRatio = 2});
+    window->setHandlers({.onResize = [&](Size) { loop->quit(); }});
+    window->resize({100, 40});
+    run();
+    EXPECT_EQ(window->size(), (Size{180, 90}));
+}
+
 TEST_F(SdlWindowTest, PostFromAnotherThreadWakesTheWaitingLoop) {
     int ran = 0;
     std::thread poster([&] {
