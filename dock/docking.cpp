@@ -1,0 +1,119 @@
+#include "dock/docking.h"
+
+#include <vector>
+
+#include "dock/docking_drag.h"
+#include "dock/widgets/docking_item_widget.h"
+#include "dock/widgets/docking_tabs_widget.h"
+#include "split/multi_split_view.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/widgets/basic.h"
+
+namespace dock {
+namespace {
+
+class DockingState : public tk::State<Docking> {
+public:
+    void initState() override {
+        _dragSubscription = dragModel->addListener([this] { _forceRebuild(); });
+        _subscribe(widget().layout);
+    }
+
+    void didUpdateWidget(const Docking&) override {
+        if (widget().layout != _layout) {
+            _layout->removeListener(_layoutSubscription);
+            _subscribe(widget().layout);
+        }
+    }
+
+    void dispose() override {
+        dragModel->removeListener(_dragSubscription);
+        _layout->removeListener(_layoutSubscription);
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        const DockingLayout& layout = *widget().layout;
+        if (const std::shared_ptr<DropArea>& maximized = layout.maximizedArea()) {
+            return _buildArea(std::dynamic_pointer_cast<DockingArea>(maximized));
+        }
+        if (!layout.root()) {
+            return tk::SizedBox::shrink();
+        }
+        return _buildArea(layout.root());
+    }
+
+    const std::shared_ptr<DockingDrag> dragModel = std::make_shared<DockingDrag>();
+
+private:
+    void _subscribe(std::shared_ptr<DockingLayout> layout) {
+        _layout = std::move(layout);
+        _layoutSubscription = _layout->addListener([this] { _forceRebuild(); });
+    }
+
+    void _forceRebuild() { setState(); }
+
+    tk::WidgetPtr _buildArea(const std::shared_ptr<DockingArea>& area) const {
+        const Docking& config = widget();
+        if (auto item = std::dynamic_pointer_cast<DockingItem>(area)) {
+            return std::make_shared<DockingItemWidget>(config.layout, dragModel, std::move(item),
+                                                       config.itemMaximizable);
+        }
+        if (auto group = std::dynamic_pointer_cast<DockingTabs>(area)) {
+            return std::make_shared<DockingTabsWidget>(config.layout, dragModel, std::move(group),
+                                                       config.tabItemMaximizable,
+                                                       config.tabsAreaMaximizable);
+        }
+        if (auto column = std::dynamic_pointer_cast<DockingColumn>(area)) {
+            return _split(column, tk::Axis::vertical);
+        }
+        if (auto row = std::dynamic_pointer_cast<DockingRow>(area)) {
+            return _split(row, tk::Axis::horizontal);
+        }
+        throw tk::UnimplementedError("Unrecognized runtimeType: " + tk::typeName(typeid(*area)));
+    }
+
+    // A split view whose controller starts from the weights the area last
+    // reported; a divider drag writes the new weights back.
+    template <typename Parent>
+    tk::WidgetPtr _split(const std::shared_ptr<Parent>& parent, tk::Axis axis) const {
+        std::vector<tk::WidgetPtr> panes;
+        for (const std::shared_ptr<DockingArea>& child : parent->children()) {
+            panes.push_back(_buildArea(child));
+        }
+        std::vector<split::Area> areas;
+        for (double weight : parent->weights) {
+            areas.emplace_back(split::Area::Values{.weight = weight});
+        }
+        auto controller = std::make_shared<split::MultiSplitViewController>(std::move(areas));
+        // Every weight is set by the time the split view reports a change.
+        auto onWeightChange = [parent, controller] {
+            std::vector<double> weights;
+            for (const split::Area& area : controller->areas()) {
+                weights.push_back(area.weight().value());
+            }
+            parent->weights = std::move(weights);
+        };
+        return std::make_shared<split::MultiSplitView>(
+            axis, std::move(panes), std::move(controller), std::move(onWeightChange));
+    }
+
+    std::shared_ptr<DockingLayout> _layout;
+    tk::ListenerHandle _layoutSubscription = 0;
+    tk::ListenerHandle _dragSubscription = 0;
+};
+
+}  // namespace
+
+Docking::Docking(std::shared_ptr<DockingLayout> layout, bool itemMaximizable,
+                 bool tabItemMaximizable, bool tabsAreaMaximizable, tk::KeyPtr key)
+    : tk::StatefulWidget(std::move(key)),
+      layout(std::move(layout)),
+      itemMaximizable(itemMaximizable),
+      tabItemMaximizable(tabItemMaximizable),
+      tabsAreaMaximizable(tabsAreaMaximizable) {}
+
+std::unique_ptr<tk::StateBase> Docking::createState() const {
+    return std::make_unique<DockingState>();
+}
+
+}  // namespace dock
