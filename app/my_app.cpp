@@ -1,0 +1,75 @@
+#include "app/my_app.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/navigator_key.h"
+#include "dock/docking.h"
+#include "dock/layout/docking_layout.h"
+#include "toolkit/controls/app_shell.h"
+#include "toolkit/controls/text_editing.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/text.h"
+#include "webview/webview.h"
+
+namespace app {
+namespace {
+
+constexpr double kWorkspacePadding = 16;
+constexpr double kCentreWidthFactor = 2.0;
+
+class MyAppState : public tk::State<MyApp> {
+public:
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        auto browser = std::make_shared<dock::DockingItem>(compositeView());
+        auto rowA =
+            std::make_shared<dock::DockingRow>(std::vector<std::shared_ptr<dock::DockingArea>>{
+                _build(1, true, false), _build(2, false)});
+        auto group = std::make_shared<dock::DockingTabs>(
+            std::vector<std::shared_ptr<dock::DockingItem>>{_build(3), _build(4), _build(5)});
+        auto column = std::make_shared<dock::DockingColumn>(
+            std::vector<std::shared_ptr<dock::DockingArea>>{rowA, group, _build(6)});
+        _layout = std::make_shared<dock::DockingLayout>(std::make_shared<dock::DockingRow>(
+            std::vector<std::shared_ptr<dock::DockingArea>>{browser, column}));
+
+        auto docking = std::make_shared<dock::Docking>(_layout, true, true, true);
+        auto page = std::make_shared<tk::Center>(
+            std::make_shared<tk::Padding>(tk::EdgeInsets::all(kWorkspacePadding), docking),
+            kCentreWidthFactor);
+        return std::make_shared<tk::WidgetsApp>(page, "", navigatorKey(),
+                                                std::vector<tk::Locale>{{"en", "US"}});
+    }
+
+    // The browser panel's content; until the web view is initialized it only
+    // says so.
+    tk::WidgetPtr compositeView() const {
+        return std::make_shared<tk::Text>(
+            "Not Initialized", tk::TextStyle{.fontSize = 24, .fontWeight = tk::FontWeight::w900});
+    }
+
+private:
+    // A placeholder panel, titled with its number.
+    static std::shared_ptr<dock::DockingItem> _build(int number, bool closable = true,
+                                                     std::optional<bool> maximizable = {}) {
+        const std::string name = std::to_string(number);
+        auto content = std::make_shared<tk::Center>(std::make_shared<tk::Text>("Child " + name));
+        return std::make_shared<dock::DockingItem>(content, name, closable, maximizable);
+    }
+
+    std::shared_ptr<dock::DockingLayout> _layout;
+    // Made with the state and kept for its whole life: the browser panel's
+    // web view and address text.
+    const std::shared_ptr<webview::WebviewController> _controller =
+        std::make_shared<webview::WebviewController>();
+    const std::shared_ptr<tk::TextEditingController> _textController =
+        std::make_shared<tk::TextEditingController>();
+};
+
+}  // namespace
+
+std::unique_ptr<tk::StateBase> MyApp::createState() const {
+    return std::make_unique<MyAppState>();
+}
+
+}  // namespace app
