@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser_panel.h"
 #include "app/navigator_key.h"
 #include "dock/docking.h"
 #include "dock/layout/docking_layout.h"
@@ -21,6 +22,18 @@ constexpr double kCentreWidthFactor = 2.0;
 
 class MyAppState : public tk::State<MyApp> {
 public:
+    // Not waited for: it rebuilds this state once the browser is ready, and a
+    // failure is reported like any unhandled one (the panel stays "Not
+    // Initialized").
+    void initState() override {
+        initPlatformState(_controller, _textController,
+                          [alive = std::weak_ptr<bool>(_alive), this] {
+                              if (alive.lock()) {
+                                  setState();
+                              }
+                          });
+    }
+
     tk::WidgetPtr build(tk::BuildContext&) override {
         auto browser = std::make_shared<dock::DockingItem>(compositeView());
         auto rowA =
@@ -41,12 +54,7 @@ public:
                                                 std::vector<tk::Locale>{{"en", "US"}});
     }
 
-    // The browser panel's content; until the web view is initialized it only
-    // says so.
-    tk::WidgetPtr compositeView() const {
-        return std::make_shared<tk::Text>(
-            "Not Initialized", tk::TextStyle{.fontSize = 24, .fontWeight = tk::FontWeight::w900});
-    }
+    tk::WidgetPtr compositeView() const { return app::compositeView(_controller, _textController); }
 
 private:
     // A placeholder panel, titled with its number.
@@ -64,6 +72,8 @@ private:
         std::make_shared<webview::WebviewController>();
     const std::shared_ptr<tk::TextEditingController> _textController =
         std::make_shared<tk::TextEditingController>();
+    // Gone with the state, so that a start-up finishing later rebuilds nothing.
+    const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace

@@ -91,7 +91,15 @@ std::string kindOf(const tabs::TabButton& button) {
 // The real application in a 1280 x 800 headless window.
 class MyAppTest : public testing::Test {
 protected:
-    void SetUp() override { tester.pumpWidget(std::make_shared<MyApp>()); }
+    void SetUp() override {
+        tester.pumpWidget(std::make_shared<MyApp>());
+        // No native web view host answers here: the browser's start-up fails
+        // once, reported as nobody waits for it, and the panel keeps saying
+        // "Not Initialized".
+        const std::vector<tk::ErrorReport> startup = tester.takeErrors();
+        ASSERT_EQ(startup.size(), 1u);
+        EXPECT_TRUE(shows("Not Initialized"));
+    }
     // A fresh application, as at start.
     void restart() {
         tester.pumpWidget(tk::SizedBox::shrink());
