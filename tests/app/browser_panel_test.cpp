@@ -119,7 +119,8 @@ protected:
     tk::Rect pageCard() const {
         const tk::Element* stack = nullptr;
         tester.findOne(find::byType<webview::Webview>()).visitAncestorElements([&](tk::Element& e) {
-            if (typeid(e.widget()) == typeid(tk::Stack)) {
+            const tk::Widget& widget = e.widget();
+            if (typeid(widget) == typeid(tk::Stack)) {
                 stack = &e;
             }
             return stack == nullptr;
