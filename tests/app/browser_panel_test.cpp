@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/my_app.h"
 #include "app/navigator_key.h"
 #include "tests/webview/scripted_native_side.h"
 #include "toolkit/controls/app_shell.h"
@@ -378,6 +379,40 @@ TEST_F(BrowserPanelTest, DrawsThePageTheAddressAndTheLoadingBar) {
     writePicture(tester, "browser_panel_permission.png");
     tester.tap(find::text("Deny"));
     EXPECT_EQ(reply, "false");
+}
+
+// The real root component, reaching the native side through the messenger
+// that the application installs.
+TEST(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
+    tk::WidgetTester tester({1280, 800});
+    tk::BinaryMessenger messenger{tester.loop()};
+    webview::setPluginMessenger(&messenger);
+    const int64_t textureId = tester.binding().textures().registerTexture();
+    ScriptedNativeSide native(messenger, textureId);
+    tester.pumpWidget(std::make_shared<MyApp>());
+    tester.pump();
+    EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre("initialize null", kLoadStart,
+                                                           ::testing::StartsWith("setSize")));
+    native.pushEvent("urlChanged", "https://charts.workspace.test/chart/");
+    native.pushEvent("loadingStateChanged", 1);
+    tester.pump();
+    publishQuarters(tester, textureId);
+    ASSERT_TRUE(tester.exists(find::byType<webview::Webview>()));
+    EXPECT_TRUE(tester.exists(find::byType<tk::LinearProgressIndicator>()));
+    tester.pump(std::chrono::milliseconds(500));
+    writePicture(tester, "workspace_browser.png");
+
+    std::string reply;
+    native.askPermission("https://charts.workspace.test/chart/", WebviewPermissionKind::camera,
+                         reply);
+    tester.pump(std::chrono::milliseconds(300));
+    writePicture(tester, "workspace_permission.png");
+    tester.tap(find::text("Allow"));
+    EXPECT_EQ(reply, "true");
+
+    // The root state owns the controller: gone before the messenger.
+    tester.pumpWidget(tk::SizedBox::shrink());
+    webview::setPluginMessenger(nullptr);
 }
 
 }  // namespace
