@@ -69,7 +69,8 @@ private:
         if (auto row = std::dynamic_pointer_cast<DockingRow>(area)) {
             return _split(row, tk::Axis::horizontal);
         }
-        throw tk::UnimplementedError("Unrecognized runtimeType: " + tk::typeName(typeid(*area)));
+        const DockingArea& unknown = *area;
+        throw tk::UnimplementedError("Unrecognized runtimeType: " + tk::typeName(typeid(unknown)));
     }
 
     // A split view whose controller starts from the weights the area last

@@ -69,7 +69,8 @@ std::vector<tk::Element*> descendants(tk::Element& root,
 
 template <typename W>
 bool isA(const tk::Element& element) {
-    return typeid(element.widget()) == typeid(W);
+    const tk::Widget& widget = element.widget();
+    return typeid(widget) == typeid(W);
 }
 
 tk::Finder exactly(const tk::Element* element) {

@@ -296,10 +296,14 @@ TEST(DraggableWidgetTest, TheFeedbackIsOneLineThirtyToOneHundredFiftyWideHeldAtT
         const tk::Rect box = tester.rectOf(kFeedbackFinder);
         EXPECT_EQ(box.width(), feedback.width);
         EXPECT_EQ(box.topLeft(), (pointer - tk::Offset{20, 20}));
-        const tk::Rect label = tester.rectOf(
-            tk::Finder("the feedback's label", [](const tk::Element& element) {
-                return typeid(element.widget()) == typeid(tk::Text) &&
-                       typeid(element.parent()->widget()) == typeid(tk::Padding);
+        const tk::Rect label =
+            tester.rectOf(tk::Finder("the feedback's label", [](const tk::Element& element) {
+                const tk::Widget& widget = element.widget();
+                if (typeid(widget) != typeid(tk::Text)) {
+                    return false;
+                }
+                const tk::Widget& parent = element.parent()->widget();
+                return typeid(parent) == typeid(tk::Padding);
             }));
         EXPECT_LE(label.right, box.right - 4) << "the name is cut inside the padding";
         EXPECT_EQ(label.top, box.top + 4);
