@@ -4,6 +4,7 @@
 
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/offstage.h"
 
 namespace tk {
 
@@ -125,7 +126,14 @@ WidgetPtr OverlayState::build(BuildContext&) {
     std::vector<WidgetPtr> layers;
     layers.reserve(_entries.size());
     for (const OverlayEntryPtr& entry : _entries) {
-        layers.push_back(std::make_shared<OverlayEntryWidget>(entry, entry->_key));
+        // Each entry (a route, a dialog, a drag's feedback) paints into a
+        // layer of its own: the entries beneath are not painted again when
+        // one changes. The stack inside keeps an entry's Positioned working.
+        layers.push_back(std::make_shared<RepaintBoundary>(
+            std::make_shared<Stack>(
+                std::vector<WidgetPtr>{std::make_shared<OverlayEntryWidget>(entry, nullptr)},
+                Alignment::topLeft, StackFit::expand),
+            entry->_key));
     }
     return std::make_shared<Stack>(std::move(layers), Alignment::topLeft, StackFit::expand);
 }

@@ -24,6 +24,7 @@ public:
 
     void save() override;
     void restore() override;
+    int saveCount() const override { return int(_clips.size()) - 1; }
     void translate(Offset offset) override;
     void clipRect(const Rect& rect) override;
     void clipRRect(const Rect& rect, double radius) override;

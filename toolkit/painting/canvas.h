@@ -17,6 +17,14 @@ public:
 
     virtual void save() = 0;
     virtual void restore() = 0;
+    // save() calls not yet restored.
+    virtual int saveCount() const = 0;
+    // Restores until only count saves are left, e.g. after a paint that threw.
+    void restoreToCount(int count) {
+        while (saveCount() > count) {
+            restore();
+        }
+    }
     virtual void translate(Offset offset) = 0;
     virtual void clipRect(const Rect& rect) = 0;
     // Anti-aliased rectangle with circular corners of the given radius.

@@ -256,6 +256,14 @@ Size SdlWindow::size() const {
     return {width / _devicePixelRatio, height / _devicePixelRatio};
 }
 
+std::chrono::nanoseconds SdlWindow::refreshInterval() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(_window, &mode) != 0 || mode.refresh_rate <= 0) {
+        return kDefaultRefreshInterval;
+    }
+    return std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+}
+
 void SdlWindow::resize(Size logicalSize) {
     if (logicalSize.isEmpty()) {
         throw ArgumentError("The window size must not be empty.");

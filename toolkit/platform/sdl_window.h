@@ -47,6 +47,9 @@ public:
 
     Size size() const override;
     double devicePixelRatio() const override { return _devicePixelRatio; }
+    // From the refresh rate of the window's display mode; the default when
+    // the display does not tell.
+    std::chrono::nanoseconds refreshInterval() const override;
     PixelBuffer backBuffer() override;
     void present(const std::vector<Rect>& dirtyLogicalRects) override;
     // A cursor the window system cannot make leaves the current one.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "toolkit/async/event_loop.h"
@@ -14,8 +15,10 @@ struct TextureRegistry::Shared {
     mutable std::mutex mutex;
     std::map<int64_t, Image> frames;  // an empty image until the first frame
     int64_t nextId = 1;
-    bool framePending = false;
-    std::function<void()> onFrame;  // loop thread only
+    std::set<int64_t> changed;  // since the loop last looked
+    // Loop thread only.
+    std::map<TextureListenerId, std::pair<int64_t, std::function<void()>>> listeners;
+    TextureListenerId nextListener = 1;
 
     explicit Shared(EventLoop& loop) : loop(loop) {}
 
@@ -28,25 +31,38 @@ struct TextureRegistry::Shared {
         return it;
     }
 
-    // One request covers every change until it runs.
-    void requestFrame(const std::shared_ptr<Shared>& self) {
-        if (framePending) {
+    // One wake-up covers every change until it runs.
+    void markChanged(const std::shared_ptr<Shared>& self, int64_t id) {
+        const bool pending = !changed.empty();
+        changed.insert(id);
+        if (pending) {
             return;
         }
-        framePending = true;
         loop.post([weak = std::weak_ptr<Shared>(self)] {
-            const std::shared_ptr<Shared> shared = weak.lock();
-            if (!shared) {
-                return;
-            }
-            {
-                std::lock_guard lock(shared->mutex);
-                shared->framePending = false;
-            }
-            if (shared->onFrame) {
-                shared->onFrame();
+            if (const std::shared_ptr<Shared> shared = weak.lock()) {
+                shared->tellListeners();
             }
         });
+    }
+
+    void tellListeners() {
+        std::set<int64_t> ids;
+        {
+            std::lock_guard lock(mutex);
+            ids.swap(changed);
+        }
+        // Copied: a listener may add or remove listeners.
+        std::vector<std::pair<TextureListenerId, std::function<void()>>> due;
+        for (const auto& [listener, entry] : listeners) {
+            if (ids.count(entry.first) != 0) {
+                due.emplace_back(listener, entry.second);
+            }
+        }
+        for (const auto& [listener, onFrame] : due) {
+            if (listeners.count(listener) != 0) {
+                onFrame();
+            }
+        }
     }
 };
 
@@ -80,7 +96,7 @@ void TextureRegistry::unregisterTexture(int64_t id) {
     dropped = std::move(it->second);
     _shared->frames.erase(it);
     if (!dropped.isEmpty()) {
-        _shared->requestFrame(_shared);  // a view of it must stop showing its last frame
+        _shared->markChanged(_shared, id);  // a view of it must stop showing its last frame
     }
 }
 
@@ -91,7 +107,7 @@ void TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels, int
                 std::make_shared<const std::vector<uint32_t>>(std::move(pixels))};
     std::lock_guard lock(_shared->mutex);
     std::swap(_shared->find(id)->second, frame);
-    _shared->requestFrame(_shared);
+    _shared->markChanged(_shared, id);
 }
 
 Image TextureRegistry::frame(int64_t id) const {
@@ -100,8 +116,14 @@ Image TextureRegistry::frame(int64_t id) const {
     return it != _shared->frames.end() ? it->second : Image{};
 }
 
-void TextureRegistry::setFrameCallback(std::function<void()> callback) {
-    _shared->onFrame = std::move(callback);
+TextureListenerId TextureRegistry::addFrameListener(int64_t id, std::function<void()> onFrame) {
+    const TextureListenerId listener = _shared->nextListener++;
+    _shared->listeners.emplace(listener, std::make_pair(id, std::move(onFrame)));
+    return listener;
+}
+
+void TextureRegistry::removeFrameListener(TextureListenerId listener) {
+    _shared->listeners.erase(listener);
 }
 
 }  // namespace tk

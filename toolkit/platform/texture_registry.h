@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/painting/image.h"
+#include "toolkit/painting/texture_source.h"
 
 namespace tk {
 
@@ -14,34 +14,36 @@ class EventLoop;
 // The frames that native code renders for texture views, by texture id.
 //
 // Producers publish from any thread; only the newest frame of a texture is
-// kept, and the UI side is asked once, through EventLoop::post, to draw a
-// new frame, however many frames arrive before it gets round to it.
-// Producers must stop publishing before the registry is destroyed.
-class TextureRegistry {
+// kept, and the loop is woken once, through EventLoop::post, to tell the
+// listeners of the textures that changed, however many frames arrive
+// before it gets round to it. Producers must stop publishing before the
+// registry is destroyed.
+class TextureRegistry : public TextureSource {
 public:
     explicit TextureRegistry(EventLoop& loop);
-    ~TextureRegistry();
+    ~TextureRegistry() override;
     TextureRegistry(const TextureRegistry&) = delete;
     TextureRegistry& operator=(const TextureRegistry&) = delete;
 
     // Any thread. Ids start at 1 and are never reused.
     int64_t registerTexture();
     // Any thread. Throws ArgumentError for an id that is not registered.
-    // Asks for a new frame when the texture had one, which no view may show
-    // any longer.
+    // Tells its listeners when the texture had a frame, which no view may
+    // show any longer.
     void unregisterTexture(int64_t id);
 
-    // Any thread. pixels are ARGB32 premultiplied rows, stride pixels apart.
-    // Throws ArgumentError for an unknown id or for pixels that do not cover
-    // width by height at stride; the texture keeps its frame then.
+    // Any thread. pixels are ARGB32 premultiplied rows, stride pixels apart;
+    // they are kept as they are, not copied. Throws ArgumentError for an
+    // unknown id or for pixels that do not cover width by height at stride;
+    // the texture keeps its frame then.
     void publishFrame(int64_t id, std::vector<uint32_t> pixels, int width, int height, int stride);
 
     // Any thread. The newest frame of id; an empty image when it has none
     // yet or id is not registered.
-    Image frame(int64_t id) const;
+    Image frame(int64_t id) const override;
 
-    // Loop thread. Runs on the loop after frames have been published.
-    void setFrameCallback(std::function<void()> callback);
+    TextureListenerId addFrameListener(int64_t id, std::function<void()> onFrame) override;
+    void removeFrameListener(TextureListenerId listener) override;
 
 private:
     struct Shared;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +39,11 @@ public:
 
     virtual Size size() const = 0;
     virtual double devicePixelRatio() const = 0;
+    // The time between two refreshes of the display the window is on; the
+    // binding draws at most one frame in it.
+    virtual std::chrono::nanoseconds refreshInterval() const { return kDefaultRefreshInterval; }
+
+    static constexpr std::chrono::nanoseconds kDefaultRefreshInterval{1'000'000'000 / 60};
 
     // Valid until the next resize.
     virtual PixelBuffer backBuffer() = 0;

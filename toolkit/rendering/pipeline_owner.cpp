@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/core/error_report.h"
+#include "toolkit/rendering/layer.h"
 
 namespace tk {
 
@@ -23,6 +24,9 @@ void PipelineOwner::setRoot(RenderBoxPtr root) {
     if (_root) {
         _root->attach(*this);
         requestLayout(*_root);
+        _root->_needsPaint = true;
+        requestPaint(*_root);
+        _compositor.invalidate();
     }
 }
 
@@ -51,12 +55,35 @@ void PipelineOwner::requestVisualUpdate() {
     }
 }
 
-void PipelineOwner::requestPaint() {
-    if (_needsPaint) {
-        return;
-    }
-    _needsPaint = true;
+void PipelineOwner::requestPaint(RenderBox& boundary) {
+    _dirtyPaint.push_back(boundary.shared_from_this());
     requestVisualUpdate();
+}
+
+void PipelineOwner::invalidateTarget() {
+    _compositor.invalidate();
+    _needsComposite = true;
+    requestVisualUpdate();
+}
+
+FrameCallbackId PipelineOwner::scheduleFrameCallback(std::function<void(Duration)> fn) {
+    const FrameCallbackId id = _nextFrameCallback++;
+    _frameCallbacks.emplace(id, std::move(fn));
+    requestVisualUpdate();
+    return id;
+}
+
+void PipelineOwner::cancelFrameCallback(FrameCallbackId id) {
+    _frameCallbacks.erase(id);
+}
+
+void PipelineOwner::runFrameCallbacks(Duration timeStamp) {
+    _frameTimeStamp = timeStamp;
+    std::map<FrameCallbackId, std::function<void(Duration)>> due;
+    due.swap(_frameCallbacks);
+    for (const auto& [id, fn] : due) {
+        guarded("in a frame callback", [&] { fn(timeStamp); });
+    }
 }
 
 void PipelineOwner::flushLayout() {
@@ -90,13 +117,30 @@ void PipelineOwner::flushLayout() {
     _dirtyLayout = std::move(failed);
 }
 
-bool PipelineOwner::flushPaint(Canvas& canvas) {
-    if (!_needsPaint || !_root) {
-        return false;
+std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
+                                                 double devicePixelRatio) {
+    // Parents first: a parent painted again paints its dirty child
+    // boundaries on the way, and drops the ones it no longer shows. A
+    // boundary that is not shown stays dirty until it is shown again.
+    while (!_dirtyPaint.empty()) {
+        std::vector<RenderBoxPtr> dirty;
+        dirty.swap(_dirtyPaint);
+        std::sort(dirty.begin(), dirty.end(), [](const RenderBoxPtr& a, const RenderBoxPtr& b) {
+            return a->depth() < b->depth();
+        });
+        for (const RenderBoxPtr& box : dirty) {
+            const bool shown =
+                box.get() == _root.get() || (box->layer() && box->layer()->composited);
+            if (box->owner() == this && box->needsPaint() && shown) {
+                box->_paintLayer(devicePixelRatio);
+            }
+        }
     }
-    _needsPaint = false;
-    _root->paint(canvas, {});
-    return true;
+    _needsComposite = false;
+    if (!_root) {
+        return {};
+    }
+    return _compositor.composite(*_root, target);
 }
 
 }  // namespace tk

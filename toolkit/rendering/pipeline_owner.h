@@ -1,18 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
+#include "toolkit/async/event_loop.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/rendering/compositor.h"
 #include "toolkit/rendering/render_box.h"
 
 namespace tk {
 
-class Canvas;
+using FrameCallbackId = uint64_t;
 
 // Keeps what the render tree needs for the next frame: the boxes that must
-// be laid out again (relayout boundaries only) and whether anything must be
-// painted. A frame flushes layout, then paint.
+// be laid out again (relayout boundaries only), the repaint boundaries that
+// must be painted again, and the animations waiting for the frame. A frame
+// runs the frame callbacks, flushes layout, then paint.
 class PipelineOwner {
 public:
     // onNeedVisualUpdate runs whenever a layout or paint is requested, so
@@ -28,15 +33,31 @@ public:
     void setRootConstraints(const BoxConstraints& constraints);
 
     bool needsLayout() const;
-    bool needsPaint() const { return _needsPaint; }
+    bool needsPaint() const { return !_dirtyPaint.empty() || _needsComposite; }
 
     void flushLayout();
-    // Paints the whole tree when something asked for it; answers whether it did.
-    bool flushPaint(Canvas& canvas);
+    // Paints the repaint boundaries that asked for it into their layers and
+    // composites what changed into target; answers the changed pixels
+    // (none: nothing was painted).
+    std::vector<PixelRect> flushPaint(const PixelTarget& target, double devicePixelRatio);
+    // The target lost its pixels (a new back buffer): the next frame
+    // composites all of it.
+    void invalidateTarget();
+
+    // fn runs once, at the start of the next frame, with the frame's time
+    // stamp; scheduling one asks for that frame. Animations advance here, so
+    // that everything that moves in a frame shows the same instant.
+    FrameCallbackId scheduleFrameCallback(std::function<void(Duration timeStamp)> fn);
+    void cancelFrameCallback(FrameCallbackId id);
+    bool hasFrameCallbacks() const { return !_frameCallbacks.empty(); }
+    // Runs the callbacks scheduled before this call; errors are reported.
+    void runFrameCallbacks(Duration timeStamp);
+    // The time stamp of the frame being drawn, or of the last one.
+    Duration frameTimeStamp() const { return _frameTimeStamp; }
 
     // Used by RenderBox.
     void requestLayout(RenderBox& boundary);
-    void requestPaint();
+    void requestPaint(RenderBox& boundary);
     // A frame without layout or paint, e.g. for the hover state to be
     // checked again after a region's cursor changed.
     void requestVisualUpdate();
@@ -46,7 +67,12 @@ private:
     RenderBoxPtr _root;
     BoxConstraints _rootConstraints = BoxConstraints::tight({0, 0});
     std::vector<RenderBoxPtr> _dirtyLayout;
-    bool _needsPaint = false;
+    std::vector<RenderBoxPtr> _dirtyPaint;
+    bool _needsComposite = false;
+    Compositor _compositor;
+    std::map<FrameCallbackId, std::function<void(Duration)>> _frameCallbacks;
+    FrameCallbackId _nextFrameCallback = 1;
+    Duration _frameTimeStamp{};
 };
 
 }  // namespace tk

@@ -74,4 +74,11 @@ private:
     MouseRegionHandlers _handlers;
 };
 
+// Paints its child but takes no pointer hits, so they reach what lies
+// beneath it.
+class RenderIgnorePointer : public RenderBox {
+public:
+    bool hitTest(HitTestResult&, Offset) override { return false; }
+};
+
 }  // namespace tk

@@ -1,12 +1,22 @@
 #include "toolkit/rendering/render_box.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/painting/canvas.h"
 #include "toolkit/rendering/hit_test.h"
+#include "toolkit/rendering/layer.h"
 #include "toolkit/rendering/pipeline_owner.h"
 
 namespace tk {
+namespace {
+
+// What a box that failed to paint shows instead.
+constexpr Color kErrorBoxColor{0xFFD32F2F};
+
+}  // namespace
 
 RenderBox::RenderBox() : _parentData(std::make_unique<ParentData>()) {}
 
@@ -150,8 +160,16 @@ void RenderBox::performLayout() {
 }
 
 void RenderBox::markNeedsPaint() {
-    if (_owner != nullptr) {
-        _owner->requestPaint();
+    if (_needsPaint) {
+        return;
+    }
+    _needsPaint = true;
+    if (!_paintsOwnLayer()) {
+        _parent->markNeedsPaint();
+    } else if (_owner != nullptr && (_parent == nullptr || (_layer && _layer->composited))) {
+        // A boundary that is not shown (offstage, say) waits until its
+        // parent shows it again, which paints it then.
+        _owner->requestPaint(*this);
     }
 }
 
@@ -166,7 +184,65 @@ void RenderBox::paintChildren(Canvas& canvas, Offset offset) {
 }
 
 void RenderBox::paintChild(RenderBox& child, Canvas& canvas, Offset offset) {
-    child.paint(canvas, offset + child.parentData().offset);
+    const Offset at = offset + child.parentData().offset;
+    auto* layers = child.isRepaintBoundary() ? dynamic_cast<LayerCanvas*>(&canvas) : nullptr;
+    if (layers == nullptr) {
+        child._paintGuarded(canvas, at);
+        return;
+    }
+    if (child._needsPaint || !child._layer) {
+        child._paintLayer(layers->devicePixelRatio());
+    }
+    layers->addChildLayer(child.shared_from_this(), at);
+    child._setComposited(true);
+}
+
+void RenderBox::_paintGuarded(Canvas& canvas, Offset offset) {
+    const int saves = canvas.saveCount();
+    try {
+        paint(canvas, offset);
+    } catch (...) {
+        reportError(std::current_exception(), "while painting");
+        canvas.restoreToCount(saves);
+        canvas.fillRect(Rect::fromOffsetSize(offset, _size), kErrorBoxColor);
+    }
+    _needsPaint = false;
+}
+
+void RenderBox::_paintLayer(double devicePixelRatio) {
+    if (!_layer) {
+        _layer = std::make_unique<Layer>();
+    }
+    // Children painted again below are shown again.
+    for (const Layer::Piece& piece : _layer->pieces()) {
+        if (const RenderBoxPtr child = piece.child.lock()) {
+            child->_setComposited(false);
+        }
+    }
+    const auto pixels = [&](double logical) {
+        return std::max(1, int(std::ceil(logical * devicePixelRatio)));
+    };
+    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio);
+    _paintGuarded(canvas, {});
+    canvas.finish();
+}
+
+void RenderBox::_setComposited(bool composited) {
+    if (!_layer || _layer->composited == composited) {
+        return;
+    }
+    _layer->composited = composited;
+    for (const Layer::Piece& piece : _layer->pieces()) {
+        const RenderBoxPtr child = piece.child.lock();
+        if (!child) {
+            continue;
+        }
+        child->_setComposited(composited);
+        // It asked for a paint while it was not shown.
+        if (composited && child->_needsPaint && child->_owner != nullptr) {
+            child->_owner->requestPaint(*child);
+        }
+    }
 }
 
 bool RenderBox::hitTest(HitTestResult& result, Offset position) {

@@ -9,6 +9,7 @@ namespace tk {
 
 class Canvas;
 class HitTestResult;
+class Layer;
 class PipelineOwner;
 struct HitTestEntry;
 struct PointerEvent;
@@ -61,8 +62,8 @@ public:
 
     PipelineOwner* owner() const { return _owner; }
     bool attached() const { return _owner != nullptr; }
-    void attach(PipelineOwner& owner);
-    void detach();
+    virtual void attach(PipelineOwner& owner);
+    virtual void detach();
 
     // Layout. Work is skipped when the constraints equal the previous ones
     // (BoxConstraints::equals, so a subclass flag counts) and nothing in this
@@ -79,7 +80,19 @@ public:
     // Paint at offset, which is where this box's top-left corner lies on the
     // canvas. A parent paints a child at offset + the child's parentData offset.
     virtual void paint(Canvas& canvas, Offset offset);
+    // Asks for this box to be painted again: its nearest repaint boundary is
+    // painted in the next frame, and nothing else.
     void markNeedsPaint();
+    bool needsPaint() const { return _needsPaint; }
+
+    // A repaint boundary paints into a layer of its own, which is kept, and
+    // composited again as it is, while nothing inside it asks for a paint;
+    // what it paints outside its own box is cut off. Worth it for a box
+    // that changes often beside content that does not (an animation, a
+    // texture, a scrolling list) or for content above a busy background.
+    virtual bool isRepaintBoundary() const { return false; }
+    // The layer of a boundary painted at least once; null otherwise.
+    Layer* layer() const { return _layer.get(); }
 
     // position is in this box's coordinates. Adds the boxes hit, deepest
     // first, and answers whether the position hit this box (which stops the
@@ -109,6 +122,8 @@ protected:
     virtual bool hitTestChildren(HitTestResult& result, Offset position);
     virtual bool hitTestSelf(Offset position);
     void paintChildren(Canvas& canvas, Offset offset);
+    // A child that fails to paint is reported and shown as an error box; its
+    // siblings and this box paint on.
     void paintChild(RenderBox& child, Canvas& canvas, Offset offset);
     // Tests child at the position shifted by the child's offset.
     bool hitTestChild(RenderBox& child, HitTestResult& result, Offset position);
@@ -119,6 +134,11 @@ private:
     void _redepth(int depth);
     void _markParentNeedsLayout();
     void _layoutWithoutResize();
+    void _paintGuarded(Canvas& canvas, Offset offset);
+    // Records this boundary's layer anew.
+    void _paintLayer(double devicePixelRatio);
+    void _setComposited(bool composited);
+    bool _paintsOwnLayer() const { return _parent == nullptr || isRepaintBoundary(); }
 
     friend class PipelineOwner;
 
@@ -132,6 +152,8 @@ private:
     Size _size;
     bool _needsLayout = true;
     bool _isRelayoutBoundary = false;
+    bool _needsPaint = true;
+    std::unique_ptr<Layer> _layer;
     bool _kept = false;  // scratch mark of setChildren
 };
 

@@ -56,6 +56,12 @@ void WidgetTester::pump(Duration duration) {
         _loop.advance(duration);
     }
     _loop.runUntilIdle();
+    // A frame waits for the display's next refresh; a test draws the frames
+    // that work is waiting for at once. Animations alone wait for the clock.
+    while (_binding.hasScheduledFrame() && _binding.hasFrameWork()) {
+        _binding.drawFrame();
+        _loop.runUntilIdle();
+    }
 }
 
 PointerEvent WidgetTester::_mouseEvent(PointerEventKind kind, Offset position, int buttons) const {

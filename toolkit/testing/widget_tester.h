@@ -57,8 +57,9 @@ public:
 
     // Shows widget as the window's content and draws the frame.
     void pumpWidget(WidgetPtr widget);
-    // Moves the fake clock on by duration, running the timers due on the way,
-    // and everything that became ready, frames included.
+    // Moves the fake clock on by duration, running the timers due on the way
+    // (animation frames among them), then everything that became ready and
+    // the frame that work waits for, without waiting for its refresh.
     void pump(Duration duration = Duration::zero());
 
     // Mouse input with the primary button; each call pumps afterwards.

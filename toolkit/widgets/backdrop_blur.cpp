@@ -3,32 +3,9 @@
 #include <cmath>
 
 #include "toolkit/core/errors.h"
-#include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/paint_effects.h"
 
 namespace tk {
-namespace {
-
-class RenderBackdropBlur : public RenderBox {
-public:
-    explicit RenderBackdropBlur(double sigma) : _sigma(sigma) {}
-
-    void setSigma(double sigma) {
-        if (sigma != _sigma) {
-            _sigma = sigma;
-            markNeedsPaint();
-        }
-    }
-
-    void paint(Canvas& canvas, Offset offset) override {
-        canvas.blurRect(Rect::fromOffsetSize(offset, size()), _sigma);
-        paintChildren(canvas, offset);
-    }
-
-private:
-    double _sigma;
-};
-
-}  // namespace
 
 BackdropBlur::BackdropBlur(double sigma, WidgetPtr child, KeyPtr key)
     : RenderObjectWidget(std::move(key), {std::move(child)}), sigma(sigma) {

@@ -8,6 +8,8 @@ namespace tk {
 // below it in the stacking order), then paints its child over the blur.
 // Within a ClipRect, or any narrower clip, only the clipped part is blurred.
 // It takes its child's size (the smallest size allowed without a child).
+// The blur is kept while nothing beneath it changes: a child that animates
+// over a still backdrop does not blur it again every frame.
 class BackdropBlur : public RenderObjectWidget {
 public:
     // sigma is the Gaussian's standard deviation in logical pixels, in both

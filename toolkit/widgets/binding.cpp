@@ -2,8 +2,9 @@
 
 #include "toolkit/async/event_loop.h"
 #include "toolkit/core/error_report.h"
-#include "toolkit/painting/cairo_canvas.h"
+#include "toolkit/painting/canvas.h"
 #include "toolkit/platform/window.h"
+#include "toolkit/rendering/layer.h"
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/render_object_widget.h"
 
@@ -13,12 +14,21 @@ namespace {
 // The window's background where the application paints nothing.
 constexpr Color kBackground = colors::white;
 
+// The window's background, with the app over it.
+class RenderRoot : public RenderBox {
+public:
+    void paint(Canvas& canvas, Offset offset) override {
+        canvas.fillRect(Rect::fromOffsetSize(offset, size()), kBackground);
+        paintChildren(canvas, offset);
+    }
+};
+
 // The root of every tree: a box as big as the window holding the app.
 class RootWidget : public RenderObjectWidget {
 public:
     explicit RootWidget(WidgetPtr app) : RenderObjectWidget(nullptr, {std::move(app)}) {}
     RenderBoxPtr createRenderObject(BuildContext&) const override {
-        return std::make_shared<RenderBox>();
+        return std::make_shared<RenderRoot>();
     }
 };
 
@@ -32,7 +42,6 @@ WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
       _pipeline([this] { scheduleFrame(); }),
       _mouseTracker([this](MouseCursor cursor) { _window.setCursor(cursor); }) {
     _pipeline.setRootConstraints(BoxConstraints::tight(window.size()));
-    _textures.setFrameCallback([this] { _pipeline.requestPaint(); });
     _window.setHandlers({
         .onPointer = [this](const PointerEvent& e) { handlePointerEvent(e); },
         .onKey = [this](const KeyEvent& e) { handleKeyEvent(e); },
@@ -44,6 +53,9 @@ WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
 
 WidgetsBinding::~WidgetsBinding() {
     _window.setHandlers({});
+    if (_frameTimer != 0) {
+        _loop.cancelTimer(_frameTimer);
+    }
     if (_root) {
         _buildOwner.unmountRoot(std::move(_root));
     }
@@ -68,15 +80,30 @@ void WidgetsBinding::runApp(WidgetPtr app) {
 }
 
 void WidgetsBinding::scheduleFrame() {
-    if (_frameScheduled) {
+    // What the frame being drawn asks for is either done by it or asked
+    // for again when it ends.
+    if (_frameTimer != 0 || _inFrame) {
         return;
     }
-    _frameScheduled = true;
-    _loop.postTask([this, alive = std::weak_ptr<bool>(_alive)] {
+    // The next refresh after the last frame; at once after a pause.
+    Duration delay = Duration::zero();
+    if (_lastFrameStart) {
+        delay = std::max(Duration::zero(),
+                         *_lastFrameStart +
+                             std::chrono::duration_cast<Duration>(_window.refreshInterval()) -
+                             _loop.now());
+    }
+    _frameTimer = _loop.startTimer(delay, [this, alive = std::weak_ptr<bool>(_alive)] {
         if (!alive.expired()) {
+            _frameTimer = 0;
             drawFrame();
         }
     });
+}
+
+bool WidgetsBinding::hasFrameWork() const {
+    return _buildOwner.hasDirtyElements() || _pipeline.needsLayout() || _pipeline.needsPaint() ||
+           !_postFrameCallbacks.empty();
 }
 
 void WidgetsBinding::addPostFrameCallback(std::function<void()> callback) {
@@ -86,9 +113,22 @@ void WidgetsBinding::addPostFrameCallback(std::function<void()> callback) {
     }
 }
 
+FrameCallbackId WidgetsBinding::scheduleFrameCallback(std::function<void(Duration)> callback) {
+    return _pipeline.scheduleFrameCallback(std::move(callback));
+}
+
+void WidgetsBinding::cancelFrameCallback(FrameCallbackId id) {
+    _pipeline.cancelFrameCallback(id);
+}
+
 void WidgetsBinding::drawFrame() {
-    _frameScheduled = false;
+    if (_frameTimer != 0) {
+        _loop.cancelTimer(_frameTimer);
+        _frameTimer = 0;
+    }
     _inFrame = true;
+    _lastFrameStart = _loop.now();
+    _pipeline.runFrameCallbacks(_lastFrameStart->time_since_epoch());
     guarded("while building a frame", [&] { _buildOwner.buildScope(); });
     _pipeline.flushLayout();
     if (_pipeline.needsPaint()) {
@@ -101,6 +141,12 @@ void WidgetsBinding::drawFrame() {
         guarded("in a post-frame callback", callback);
     }
     _mouseTracker.refresh([this](Offset position) { return hitTest(position).path(); });
+    // Animations go on in the next frame, and so does a build asked for
+    // while this one was laid out or painted. A layout that failed waits for
+    // a change: trying it every frame would only report it again.
+    if (_buildOwner.hasDirtyElements() || _pipeline.hasFrameCallbacks()) {
+        scheduleFrame();
+    }
 }
 
 void WidgetsBinding::_paint() {
@@ -108,13 +154,20 @@ void WidgetsBinding::_paint() {
     if (buffer.pixels == nullptr) {
         return;
     }
-    CairoCanvas canvas(buffer.pixels, buffer.width, buffer.height, buffer.stride,
-                       _window.devicePixelRatio());
-    canvas.fillRect(Rect::fromOffsetSize({}, _window.size()), kBackground);
-    _pipeline.flushPaint(canvas);
-    canvas.flush();
+    const double ratio = _window.devicePixelRatio();
+    const std::vector<PixelRect> changed =
+        _pipeline.flushPaint({buffer.pixels, buffer.width, buffer.height, buffer.stride}, ratio);
+    if (changed.empty()) {
+        return;
+    }
+    std::vector<Rect> logical;
+    logical.reserve(changed.size());
+    for (const PixelRect& rect : changed) {
+        logical.push_back(
+            {rect.left / ratio, rect.top / ratio, rect.right / ratio, rect.bottom / ratio});
+    }
     ++_paintedFrames;
-    _window.present({});
+    _window.present(logical);
 }
 
 HitTestResult WidgetsBinding::hitTest(Offset position) const {
@@ -200,8 +253,8 @@ void WidgetsBinding::handleTextInput(const TextInputEvent& event) {
 
 void WidgetsBinding::handleResize(Size size) {
     _pipeline.setRootConstraints(BoxConstraints::tight(size));
-    // The back buffer is new: everything must be painted again.
-    _pipeline.requestPaint();
+    // The back buffer is new: all of it must be composited again.
+    _pipeline.invalidateTarget();
 }
 
 void WidgetsBinding::setFocus(FocusNode* node) {

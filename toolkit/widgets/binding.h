@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/core/color.h"
@@ -25,9 +26,12 @@ class Window;
 // the render pipeline, the gesture arena and router, the hover tracking and
 // the keyboard focus.
 //
-// A frame is one loop task, scheduled only when something is dirty: it
-// builds the dirty elements, lays out, paints into the window's back buffer
-// when anything must be painted, presents, then runs the post-frame
+// A frame is scheduled only when something is dirty, and at most one per
+// refresh of the window's display: work that arrives in between (input,
+// timers, animations, texture frames) waits for the same frame. A frame runs
+// the frame callbacks with its time stamp, builds the dirty elements, lays
+// out, paints the dirty repaint boundaries, composites what changed into the
+// window's back buffer and presents only that, then runs the post-frame
 // callbacks. Exceptions of builds, layouts, paints and event callbacks are
 // reported (tk::reportError) and the application keeps running.
 class WidgetsBinding {
@@ -44,11 +48,17 @@ public:
     RenderBox* renderView() const { return _pipeline.root(); }
 
     void scheduleFrame();
-    bool hasScheduledFrame() const { return _frameScheduled; }
+    bool hasScheduledFrame() const { return _frameTimer != 0; }
+    // Draws the scheduled frame now, without waiting for its time.
     void drawFrame();
+    // Whether the scheduled frame has more to do than advancing animations.
+    bool hasFrameWork() const;
     // Runs once after the next frame has been drawn.
     void addPostFrameCallback(std::function<void()> callback);
-    // Frames that painted, for tests and benchmarks.
+    // Runs once at the start of the next frame, with the frame's time stamp.
+    FrameCallbackId scheduleFrameCallback(std::function<void(Duration timeStamp)> callback);
+    void cancelFrameCallback(FrameCallbackId id);
+    // Frames that changed pixels, for tests and benchmarks.
     int paintedFrameCount() const { return _paintedFrames; }
 
     // Input, as delivered by the window.
@@ -66,7 +76,7 @@ public:
     PipelineOwner& pipelineOwner() { return _pipeline; }
 
     // Where native code publishes the frames that Texture widgets show; a
-    // published frame schedules a paint.
+    // published frame repaints the texture views that show it.
     TextureRegistry& textures() { return _textures; }
 
     FocusNode* focusedNode() const { return _focused; }
@@ -89,7 +99,8 @@ private:
     std::map<int, std::vector<HitTestEntry>> _pointerPaths;
     std::vector<std::function<void()>> _postFrameCallbacks;
     FocusNode* _focused = nullptr;
-    bool _frameScheduled = false;
+    TimerId _frameTimer = 0;
+    std::optional<TimePoint> _lastFrameStart;
     bool _inFrame = false;
     int _paintedFrames = 0;
 };

@@ -1,48 +1,9 @@
 #include "toolkit/widgets/offstage.h"
 
+#include "toolkit/rendering/paint_effects.h"
+#include "toolkit/rendering/pointer_boxes.h"
+
 namespace tk {
-namespace {
-
-class RenderOffstage : public RenderBox {
-public:
-    explicit RenderOffstage(bool offstage) : _offstage(offstage) {}
-
-    void setOffstage(bool offstage) {
-        if (_offstage == offstage) {
-            return;
-        }
-        _offstage = offstage;
-        markNeedsLayout();
-    }
-
-    void paint(Canvas& canvas, Offset offset) override {
-        if (!_offstage) {
-            RenderBox::paint(canvas, offset);
-        }
-    }
-
-    bool hitTest(HitTestResult& result, Offset position) override {
-        return !_offstage && RenderBox::hitTest(result, position);
-    }
-
-protected:
-    void performLayout() override {
-        RenderBox::performLayout();
-        if (_offstage) {
-            setSize(constraints().smallest());
-        }
-    }
-
-private:
-    bool _offstage;
-};
-
-class RenderIgnorePointer : public RenderBox {
-public:
-    bool hitTest(HitTestResult&, Offset) override { return false; }
-};
-
-}  // namespace
 
 Offstage::Offstage(bool offstage, WidgetPtr child, KeyPtr key)
     : RenderObjectWidget(std::move(key), {std::move(child)}), offstage(offstage) {}
@@ -53,6 +14,13 @@ RenderBoxPtr Offstage::createRenderObject(BuildContext&) const {
 
 void Offstage::updateRenderObject(BuildContext&, RenderBox& renderObject) const {
     static_cast<RenderOffstage&>(renderObject).setOffstage(offstage);
+}
+
+RepaintBoundary::RepaintBoundary(WidgetPtr child, KeyPtr key)
+    : RenderObjectWidget(std::move(key), {std::move(child)}) {}
+
+RenderBoxPtr RepaintBoundary::createRenderObject(BuildContext&) const {
+    return std::make_shared<RenderRepaintBoundary>();
 }
 
 IgnorePointer::IgnorePointer(WidgetPtr child, KeyPtr key)

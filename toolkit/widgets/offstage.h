@@ -6,7 +6,8 @@ namespace tk {
 
 // While offstage, the child stays in the tree with its state and is still
 // laid out (so it is ready to come back at once), but it takes no room, is
-// not painted and takes no pointer hits.
+// not painted and takes no pointer hits; its animations and textures ask
+// for no frames.
 class Offstage : public RenderObjectWidget {
 public:
     explicit Offstage(bool offstage, WidgetPtr child, KeyPtr key = nullptr);
@@ -14,6 +15,15 @@ public:
     void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
 
     const bool offstage;
+};
+
+// Paints its child into a layer of its own, which is kept while nothing in
+// the child changes, and is composited again when the rest changes: for a
+// part that changes often (or never) beside a busy rest.
+class RepaintBoundary : public RenderObjectWidget {
+public:
+    explicit RepaintBoundary(WidgetPtr child, KeyPtr key = nullptr);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
 };
 
 // Paints its child but takes no pointer hits, so they reach what lies

@@ -14,10 +14,10 @@ namespace {
 
 class TextureRegistryTest : public AsyncTest {
 protected:
-    // Counts the frame requests and checks that they run on the loop.
-    void countFrameRequests() {
+    // Counts what id's listener is told and checks that it runs on the loop.
+    void countFrameRequests(int64_t id) {
         const std::thread::id loopThread = std::this_thread::get_id();
-        registry.setFrameCallback([this, loopThread] {
+        registry.addFrameListener(id, [this, loopThread] {
             ++frameRequests;
             EXPECT_EQ(std::this_thread::get_id(), loopThread);
         });
@@ -34,8 +34,8 @@ protected:
 };
 
 TEST_F(TextureRegistryTest, IdsAreNewAndUnknownIdsAreErrors) {
-    countFrameRequests();
     const int64_t first = registry.registerTexture();
+    countFrameRequests(first);
     const int64_t second = registry.registerTexture();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
@@ -84,8 +84,8 @@ TEST_F(TextureRegistryTest, RejectsPixelsThatDoNotCoverTheFrameAndKeepsTheOldOne
 }
 
 TEST_F(TextureRegistryTest, FramesFromAnotherThreadAskTheLoopOnceAndTheNewestWins) {
-    countFrameRequests();
     const int64_t id = registry.registerTexture();
+    countFrameRequests(id);
     std::thread([&] {
         for (uint32_t shade = 1; shade <= 10; ++shade) {
             publish(id, 0xff000000 | shade, int(shade), 1);
@@ -110,8 +110,9 @@ TEST_F(TextureRegistryTest, FramesFromAnotherThreadAskTheLoopOnceAndTheNewestWin
 TEST_F(TextureRegistryTest, RequestPendingWhenTheRegistryGoesIsDropped) {
     std::optional<TextureRegistry> shortLived(std::in_place, loop);
     bool asked = false;
-    shortLived->setFrameCallback([&] { asked = true; });
-    shortLived->publishFrame(shortLived->registerTexture(), {0xff000000}, 1, 1, 1);
+    const int64_t id = shortLived->registerTexture();
+    shortLived->addFrameListener(id, [&] { asked = true; });
+    shortLived->publishFrame(id, {0xff000000}, 1, 1, 1);
     shortLived.reset();
     loop.runUntilIdle();
     EXPECT_FALSE(asked);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/toolkit/rendering/flagged_constraints.h"
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/painting/canvas.h"
 #include "toolkit/rendering/hit_test.h"
 #include "toolkit/rendering/pipeline_owner.h"
@@ -50,8 +52,9 @@ public:
 // Logs the rectangles it is asked to fill.
 class RecordingCanvas : public Canvas {
 public:
-    void save() override {}
-    void restore() override {}
+    void save() override { ++saves; }
+    void restore() override { --saves; }
+    int saveCount() const override { return saves; }
     void translate(Offset) override {}
     void clipRect(const Rect&) override {}
     void clipRRect(const Rect&, double) override {}
@@ -63,6 +66,7 @@ public:
     void blurRect(const Rect&, double) override {}
 
     std::vector<std::pair<Rect, Color>> fills;
+    int saves = 0;
 };
 
 struct Tree {
@@ -207,11 +211,45 @@ TEST(RenderBoxPaint, ChildrenArePaintedInOrderAtTheirOffsets) {
 
 TEST(PipelineOwner, PaintsOnlyWhenSomethingAskedForIt) {
     Tree tree;
-    RecordingCanvas canvas;
-    EXPECT_TRUE(tree.owner.flushPaint(canvas)) << "the first layout asks for a paint";
-    EXPECT_FALSE(tree.owner.flushPaint(canvas));
+    tree.owner.flushLayout();
+    std::vector<uint32_t> pixels(100 * 100);
+    const PixelTarget target{pixels.data(), 100, 100, 100};
+    EXPECT_EQ(tree.owner.flushPaint(target, 1), (std::vector<PixelRect>{{0, 0, 100, 100}}))
+        << "the first frame paints everything";
+    EXPECT_TRUE(tree.owner.flushPaint(target, 1).empty());
     tree.leaf->markNeedsPaint();
-    EXPECT_TRUE(tree.owner.flushPaint(canvas));
+    EXPECT_FALSE(tree.owner.flushPaint(target, 1).empty());
+}
+
+TEST(RenderBox, AChildThatFailsToPaintIsReportedAndShownAsAnErrorBox) {
+    struct Failing : TestBox {
+        using TestBox::TestBox;
+        void paint(Canvas& canvas, Offset offset) override {
+            canvas.save();
+            canvas.clipRect({0, 0, 1, 1});
+            TestBox::paint(canvas, offset);
+            throw StateError("broken painter");
+        }
+    };
+    std::vector<std::string> reports;
+    const ErrorHandler previous =
+        setErrorHandler([&](const ErrorReport& report) { reports.push_back(report.message); });
+    auto root = std::make_shared<TestBox>(Size{100, 100}, Color(0xFF000001));
+    auto failing = std::make_shared<Failing>(Size{10, 10}, Color(0xFF000002));
+    auto after = std::make_shared<TestBox>(Size{10, 10}, Color(0xFF000003));
+    root->setChildren({failing, after});
+    root->layout(BoxConstraints::loose({100, 100}));
+    after->parentData().offset = {20, 0};
+
+    RecordingCanvas canvas;
+    root->paint(canvas, {});
+    setErrorHandler(previous);
+    EXPECT_EQ(reports, std::vector<std::string>{"broken painter"});
+    EXPECT_EQ(canvas.saves, 0) << "the failed paint's save is undone";
+    ASSERT_EQ(canvas.fills.size(), 4u);
+    EXPECT_EQ(canvas.fills[2].first, Rect::fromLTWH(0, 0, 10, 10)) << "the error box";
+    EXPECT_NE(canvas.fills[2].second, Color(0xFF000002));
+    EXPECT_EQ(canvas.fills[3].second, Color(0xFF000003)) << "the sibling after it still paints";
 }
 
 }  // namespace

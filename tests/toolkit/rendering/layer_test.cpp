@@ -1,0 +1,200 @@
+#include "toolkit/rendering/layer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/paint_effects.h"
+#include "toolkit/rendering/pipeline_owner.h"
+
+namespace tk {
+namespace {
+
+constexpr Color kWhite{0xFFFFFFFF};
+constexpr Color kRed{0xFFFF0000};
+constexpr Color kBlue{0xFF0000FF};
+constexpr Color kGreen{0xFF00FF00};
+
+// A box of a fixed size at a fixed place in its parent, filled with its
+// colour, that counts its paints.
+class Patch : public RenderBox {
+public:
+    Patch(Rect rect, Color color, bool boundary = false)
+        : rect(rect), color(color), boundary(boundary) {}
+
+    bool isRepaintBoundary() const override { return boundary; }
+    void paint(Canvas& canvas, Offset offset) override {
+        ++paints;
+        canvas.fillRect(Rect::fromOffsetSize(offset, size()), color);
+        paintChildren(canvas, offset);
+    }
+    void recolor(Color newColor) {
+        color = newColor;
+        markNeedsPaint();
+    }
+
+    Rect rect;
+    Color color;
+    bool boundary;
+    int paints = 0;
+
+protected:
+    // Other boxes fill this one.
+    void performLayout() override {
+        for (const RenderBoxPtr& child : children()) {
+            const auto* p = dynamic_cast<const Patch*>(child.get());
+            const Rect place = p != nullptr ? p->rect : Rect::fromOffsetSize({}, rect.size());
+            child->layout(BoxConstraints::tight(place.size()));
+            child->parentData().offset = place.topLeft();
+        }
+        setSize(rect.size());
+    }
+};
+
+// A 100 x 100 window whose pixels stay between frames, like a back buffer.
+struct Window {
+    explicit Window(RenderBoxPtr root) {
+        owner.setRoot(std::move(root));
+        owner.setRootConstraints(BoxConstraints::tight({100, 100}));
+    }
+    std::vector<PixelRect> frame() {
+        owner.flushLayout();
+        return owner.flushPaint({pixels.data(), 100, 100, 100}, 1.0);
+    }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * 100 + x]; }
+
+    int visualUpdates = 0;
+    PipelineOwner owner{[this] { ++visualUpdates; }};
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(100 * 100, 0xFF123456);
+};
+
+std::shared_ptr<Patch> patch(Rect rect, Color color, bool boundary = false) {
+    return std::make_shared<Patch>(rect, color, boundary);
+}
+
+TEST(RepaintBoundary, APaintInsideRepaintsAndCompositesOnlyItsLayer) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    auto boundary = patch({10, 20, 40, 30}, kRed, true);
+    auto inside = patch({5, 0, 10, 10}, kBlue);
+    auto beside = patch({60, 60, 70, 70}, kGreen);
+    boundary->addChild(inside);
+    root->setChildren({boundary, beside});
+    Window window(root);
+    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{0, 0, 100, 100}}));
+
+    inside->recolor(kGreen);
+    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{10, 20, 40, 30}}))
+        << "only the boundary's rectangle changed";
+    EXPECT_EQ(root->paints, 1) << "the root's layer is kept";
+    EXPECT_EQ(boundary->paints, 2);
+    EXPECT_EQ(window.at(16, 21), kGreen.value);
+    EXPECT_EQ(window.at(11, 21), kRed.value);
+    EXPECT_EQ(window.at(65, 65), kGreen.value) << "the root's content is composited as it was";
+
+    beside->recolor(kBlue);
+    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{0, 0, 100, 100}}));
+    EXPECT_EQ(boundary->paints, 2) << "the boundary's layer is composited as it was";
+    EXPECT_EQ(window.at(65, 65), kBlue.value);
+    EXPECT_EQ(window.at(16, 21), kGreen.value);
+
+    EXPECT_TRUE(window.frame().empty()) << "nothing asked for a paint";
+}
+
+TEST(RepaintBoundary, WhatItsParentPaintsAfterItStaysAboveIt) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    auto boundary = patch({10, 10, 50, 50}, kRed, true);
+    auto above = patch({30, 30, 70, 70}, kBlue);
+    root->setChildren({boundary, above});
+    Window window(root);
+    window.frame();
+    EXPECT_EQ(window.at(40, 40), kBlue.value);
+
+    boundary->recolor(kGreen);
+    window.frame();
+    EXPECT_EQ(window.at(40, 40), kBlue.value) << "the overlap still shows the later paint";
+    EXPECT_EQ(window.at(20, 20), kGreen.value);
+}
+
+TEST(RepaintBoundary, ABoundaryThatIsNotShownAsksForNoFrameUntilItIsShownAgain) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    auto offstage = std::make_shared<RenderOffstage>(true);
+    auto boundary = patch({0, 0, 30, 30}, kRed, true);
+    offstage->addChild(boundary);
+    root->addChild(offstage);
+    Window window(root);
+    window.frame();
+    EXPECT_EQ(window.at(5, 5), kWhite.value);
+
+    const int updates = window.visualUpdates;
+    boundary->recolor(kGreen);
+    EXPECT_EQ(window.visualUpdates, updates) << "a hidden boundary asked for a frame";
+    EXPECT_TRUE(window.frame().empty());
+    EXPECT_EQ(boundary->paints, 0);
+
+    offstage->setOffstage(false);
+    window.frame();
+    EXPECT_EQ(window.at(5, 5), kGreen.value) << "shown again with what changed meanwhile";
+}
+
+TEST(RepaintBoundary, AMovedBoundaryIsCompositedWhereItWentAndClearedWhereItWas) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    auto boundary = patch({0, 0, 20, 20}, kRed, true);
+    root->addChild(boundary);
+    Window window(root);
+    window.frame();
+
+    boundary->rect = {50, 50, 70, 70};
+    root->markNeedsLayout();
+    window.frame();
+    EXPECT_EQ(window.at(5, 5), kWhite.value);
+    EXPECT_EQ(window.at(55, 55), kRed.value);
+    EXPECT_EQ(boundary->paints, 1) << "moving does not paint it again";
+}
+
+// Two stripes under a blur, and a boundary above the blur that keeps
+// changing, as a progress bar in a dialog over a blurred page.
+struct BlurScene {
+    BlurScene() {
+        auto blur = std::make_shared<RenderBackdropBlur>(3);
+        blur->addChild(above);
+        // The blur box takes its child's size: a frame over the whole window.
+        above->addChild(bar);
+        blurBox = blur;
+        overBlur->addChild(blur);
+        root->setChildren({stripe, overBlur});
+    }
+
+    std::shared_ptr<Patch> root = patch({0, 0, 100, 100}, kWhite);
+    std::shared_ptr<Patch> stripe = patch({0, 0, 50, 100}, kBlue);
+    std::shared_ptr<Patch> overBlur = patch({0, 0, 100, 100}, Color(0x00000000), true);
+    std::shared_ptr<Patch> above = patch({0, 0, 100, 100}, Color(0x00000000));
+    std::shared_ptr<Patch> bar = patch({10, 90, 90, 94}, kRed, true);
+    std::shared_ptr<RenderBox> blurBox;
+};
+
+TEST(BackdropBlur, KeepsItsBlurWhileNothingBeneathChangesAndBlursAgainWhenItDoes) {
+    BlurScene scene;
+    Window window(scene.root);
+    window.frame();
+    const uint32_t edge = window.at(50, 50);
+    EXPECT_NE(edge, kBlue.value);
+    EXPECT_NE(edge, kWhite.value) << "the stripe's edge is blurred";
+
+    for (Color color : {kGreen, kRed, kBlue}) {
+        scene.bar->recolor(color);
+        EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{10, 90, 90, 94}}));
+        EXPECT_EQ(window.at(50, 50), edge) << "blurred twice, or not at all";
+        EXPECT_EQ(window.at(20, 92), color.value);
+    }
+
+    scene.stripe->recolor(kGreen);
+    window.frame();
+    EXPECT_EQ(window.at(10, 50), kGreen.value) << "the blur shows the new backdrop";
+    EXPECT_NE(window.at(50, 50), edge);
+    EXPECT_EQ(window.at(20, 92), kBlue.value) << "the bar still shows above the blur";
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,232 @@
+#include "toolkit/rendering/compositor.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+
+#include "toolkit/painting/gaussian_blur.h"
+#include "toolkit/rendering/render_box.h"
+
+namespace tk {
+namespace {
+
+// More rectangles than this cost more in bookkeeping and in presenting than
+// the pixels between them; they merge into one.
+constexpr size_t kMaxDamageRects = 8;
+
+Layer* layerOf(const Layer::Piece& piece) {
+    const std::shared_ptr<RenderBox> box = piece.child.lock();
+    return box ? box->layer() : nullptr;
+}
+
+pixman_image_t* wrap(uint32_t* pixels, int width, int height, int stride) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels,
+                                    stride * int(sizeof(uint32_t)));
+}
+
+}  // namespace
+
+// Disjoint rectangles: one that overlaps another merges with it, so that a
+// backdrop that must be blurred again always lies inside one of them.
+class Compositor::Damage {
+public:
+    explicit Damage(PixelRect bounds) : _bounds(bounds) {}
+
+    void add(PixelRect rect) {
+        rect = rect.intersect(_bounds);
+        if (rect.isEmpty()) {
+            return;
+        }
+        for (size_t i = 0; i < _rects.size();) {
+            if (_rects[i].intersects(rect)) {
+                rect = rect.unite(_rects[i]);
+                _rects.erase(_rects.begin() + long(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        _rects.push_back(rect);
+        if (_rects.size() > kMaxDamageRects) {
+            PixelRect all;
+            for (const PixelRect& r : _rects) {
+                all = all.unite(r);
+            }
+            _rects = {all};
+        }
+    }
+
+    bool intersects(const PixelRect& rect) const {
+        return std::any_of(_rects.begin(), _rects.end(),
+                           [&](const PixelRect& r) { return r.intersects(rect); });
+    }
+
+    const std::vector<PixelRect>& rects() const { return _rects; }
+
+private:
+    PixelRect _bounds;
+    std::vector<PixelRect> _rects;
+};
+
+// Composites the layer tree into one damaged rectangle of the target.
+class Compositor::Painter {
+public:
+    explicit Painter(const PixelTarget& target)
+        : _target(target),
+          _image(wrap(target.pixels, target.width, target.height, target.stride)) {}
+    ~Painter() { pixman_image_unref(_image); }
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    void paintRoot(Layer& root, const PixelRect& damage) {
+        _damage = damage;
+        const bool coversAll =
+            !root.pieces().empty() && root.pieces().front().kind == Layer::Piece::Kind::pixels;
+        if (!coversAll) {
+            pixman_fill(_target.pixels, _target.stride, 32, damage.left, damage.top, damage.width(),
+                        damage.height(), 0);
+        }
+        _paint(root, 0, 0, {0, 0, _target.width, _target.height}, coversAll);
+    }
+
+private:
+    void _paint(Layer& layer, int x, int y, const PixelRect& clip, bool replaceFirst) {
+        const PixelRect rect =
+            PixelRect{x, y, x + layer.width(), y + layer.height()}.intersect(clip).intersect(
+                _damage);
+        if (rect.isEmpty()) {
+            return;
+        }
+        bool replace = replaceFirst;
+        for (const Layer::Piece& piece : layer.pieces()) {
+            const PixelRect visible = piece.clip.shift(x, y).intersect(rect);
+            switch (piece.kind) {
+                case Layer::Piece::Kind::pixels:
+                    _blit(*piece.surface, x, y,
+                          replace ? visible : piece.surface->drawn.shift(x, y).intersect(visible),
+                          replace);
+                    break;
+                case Layer::Piece::Kind::child:
+                    if (Layer* child = layerOf(piece)) {
+                        _paint(*child, x + piece.dx, y + piece.dy, visible, false);
+                    }
+                    break;
+                case Layer::Piece::Kind::image:
+                    _drawImage(piece.image, piece.dst.shift({double(x), double(y)}), visible);
+                    break;
+                case Layer::Piece::Kind::backdrop:
+                    _backdrop(piece, visible);
+                    break;
+            }
+            replace = false;
+        }
+    }
+
+    void _blit(const Layer::Surface& surface, int x, int y, const PixelRect& to, bool replace) {
+        if (to.isEmpty()) {
+            return;
+        }
+        pixman_image_t* source = wrap(const_cast<uint32_t*>(surface.pixels.data()), surface.width,
+                                      surface.height, surface.width);
+        pixman_image_composite32(replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, source, nullptr, _image,
+                                 to.left - x, to.top - y, 0, 0, to.left, to.top, to.width(),
+                                 to.height());
+        pixman_image_unref(source);
+    }
+
+    void _drawImage(const Image& image, const Rect& dst, const PixelRect& to) {
+        if (to.isEmpty()) {
+            return;
+        }
+        if (!_canvas) {
+            _canvas = std::make_unique<CairoCanvas>(_target.pixels, _target.width, _target.height,
+                                                    _target.stride, 1.0);
+        }
+        _canvas->save();
+        _canvas->clipRect(to.toRect());
+        _canvas->drawImage(image, dst);
+        _canvas->restore();
+        _canvas->flush();
+    }
+
+    // The blur was found valid, or its whole area damaged, before painting.
+    void _backdrop(const Layer::Piece& piece, const PixelRect& to) {
+        BackdropCache& cache = *piece.cache;
+        const PixelRect area = cache.area;
+        if (area.isEmpty()) {
+            return;
+        }
+        if (!cache.valid) {
+            if (!_damage.contains(area)) {
+                return;  // another damaged rectangle holds it
+            }
+            cache.pixels.resize(size_t(area.width()) * area.height());
+            gaussianBlur(_target.pixels + size_t(area.top) * _target.stride + area.left,
+                         _target.stride, cache.pixels.data(), area.width(), area.width(),
+                         area.height(), piece.sigma);
+            cache.valid = true;
+        }
+        const PixelRect copy = area.intersect(to);
+        for (int row = copy.top; row < copy.bottom; ++row) {
+            const uint32_t* from = cache.pixels.data() + size_t(row - area.top) * area.width() +
+                                   (copy.left - area.left);
+            std::copy_n(from, copy.width(),
+                        _target.pixels + size_t(row) * _target.stride + copy.left);
+        }
+    }
+
+    const PixelTarget& _target;
+    pixman_image_t* _image;
+    std::unique_ptr<CairoCanvas> _canvas;
+    PixelRect _damage;
+};
+
+void Compositor::_collect(Layer& layer, int x, int y, const PixelRect& clip, Damage& damage) const {
+    const PixelRect rect = PixelRect{x, y, x + layer.width(), y + layer.height()}.intersect(clip);
+    if (layer.repainted || rect != layer.shownRect) {
+        damage.add(layer.shownRect);
+        damage.add(rect);
+    }
+    layer.repainted = false;
+    layer.shownRect = rect;
+    for (const Layer::Piece& piece : layer.pieces()) {
+        const PixelRect visible = piece.clip.shift(x, y).intersect(rect);
+        if (piece.kind == Layer::Piece::Kind::child) {
+            if (Layer* child = layerOf(piece)) {
+                _collect(*child, x + piece.dx, y + piece.dy, visible, damage);
+            }
+        } else if (piece.kind == Layer::Piece::Kind::backdrop) {
+            // Damage so far lies beneath the blur: what it blurs changed.
+            BackdropCache& cache = *piece.cache;
+            const PixelRect area = piece.area.shift(x, y).intersect(visible);
+            if (_everything || !cache.valid || cache.area != area || cache.sigma != piece.sigma ||
+                damage.intersects(area)) {
+                cache.valid = false;
+                cache.area = area;
+                cache.sigma = piece.sigma;
+                damage.add(area);
+            }
+        }
+    }
+}
+
+std::vector<PixelRect> Compositor::composite(RenderBox& root, const PixelTarget& target) {
+    Layer* layer = root.layer();
+    if (layer == nullptr || target.pixels == nullptr) {
+        return {};
+    }
+    const PixelRect bounds{0, 0, target.width, target.height};
+    Damage damage(bounds);
+    if (_everything) {
+        damage.add(bounds);
+    }
+    _collect(*layer, 0, 0, bounds, damage);
+    _everything = false;
+    Painter painter(target);
+    for (const PixelRect& rect : damage.rects()) {
+        painter.paintRoot(*layer, rect);
+    }
+    return damage.rects();
+}
+
+}  // namespace tk

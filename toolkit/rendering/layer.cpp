@@ -1,0 +1,270 @@
+#include "toolkit/rendering/layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/errors.h"
+#include "toolkit/painting/text_layout.h"
+
+namespace tk {
+namespace {
+
+// Far enough for any window, small enough for int arithmetic.
+constexpr double kPixelLimit = 0x1p29;
+
+int clampToPixels(double v) {
+    return int(std::fmin(std::fmax(v, -kPixelLimit), kPixelLimit));
+}
+
+// Glyphs may reach beyond their logical box (italics, accents, overhangs).
+constexpr double kTextInkSlack = 0.5;
+
+}  // namespace
+
+PixelRect PixelRect::outward(const Rect& rect) {
+    return {clampToPixels(std::floor(rect.left)), clampToPixels(std::floor(rect.top)),
+            clampToPixels(std::ceil(rect.right)), clampToPixels(std::ceil(rect.bottom))};
+}
+
+PixelRect PixelRect::nearest(const Rect& rect) {
+    return {clampToPixels(std::round(rect.left)), clampToPixels(std::round(rect.top)),
+            clampToPixels(std::round(rect.right)), clampToPixels(std::round(rect.bottom))};
+}
+
+PixelRect PixelRect::intersect(const PixelRect& o) const {
+    PixelRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                std::min(bottom, o.bottom)};
+    return r.isEmpty() ? PixelRect{} : r;
+}
+
+PixelRect PixelRect::unite(const PixelRect& o) const {
+    if (o.isEmpty()) {
+        return *this;
+    }
+    if (isEmpty()) {
+        return o;
+    }
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+}
+
+LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio)
+    : _layer(layer), _devicePixelRatio(devicePixelRatio) {
+    for (Layer::Piece& piece : layer._pieces) {
+        if (piece.kind == Layer::Piece::Kind::pixels && piece.surface->width == width &&
+            piece.surface->height == height) {
+            _spareSurfaces.push_back(std::move(piece.surface));
+        } else if (piece.kind == Layer::Piece::Kind::backdrop) {
+            _oldBlurs.push_back(piece.cache);
+        }
+    }
+    layer._pieces.clear();
+    layer._width = width;
+    layer._height = height;
+    layer.repainted = true;
+    _states.push_back({{}, {0, 0, double(width), double(height)}, {}});
+}
+
+LayerCanvas::~LayerCanvas() = default;
+
+void LayerCanvas::finish() {
+    _endPiece();
+    _spareSurfaces.clear();
+}
+
+Rect LayerCanvas::_toDevice(const Rect& rect) const {
+    const Rect r = rect.shift(_states.back().translation);
+    return {r.left * _devicePixelRatio, r.top * _devicePixelRatio, r.right * _devicePixelRatio,
+            r.bottom * _devicePixelRatio};
+}
+
+PixelRect LayerCanvas::_clipPixels() const {
+    return PixelRect::outward(_states.back().clip);
+}
+
+void LayerCanvas::save() {
+    State state = _states.back();
+    state.ops.clear();
+    _states.push_back(std::move(state));
+    if (_canvas) {
+        _canvas->save();
+    }
+}
+
+void LayerCanvas::restore() {
+    if (_states.size() == 1) {
+        throw StateError("restore() without a matching save()");
+    }
+    _states.pop_back();
+    if (_canvas) {
+        _canvas->restore();
+    }
+}
+
+void LayerCanvas::translate(Offset offset) {
+    if (!std::isfinite(offset.dx) || !std::isfinite(offset.dy)) {
+        throw ArgumentError("Translation must be finite: " + offset.toString());
+    }
+    State& state = _states.back();
+    state.translation = state.translation + offset;
+    state.ops.push_back({.kind = Op::Kind::translate, .offset = offset});
+    if (_canvas) {
+        _canvas->translate(offset);
+    }
+}
+
+void LayerCanvas::clipRect(const Rect& rect) {
+    State& state = _states.back();
+    state.clip = state.clip.intersect(_toDevice(rect));
+    state.ops.push_back({.kind = Op::Kind::clipRect, .rect = rect});
+    if (_canvas) {
+        _canvas->clipRect(rect);
+    }
+}
+
+void LayerCanvas::clipRRect(const Rect& rect, double radius) {
+    if (!(radius >= 0)) {
+        throw ArgumentError("Corner radius must not be negative");
+    }
+    State& state = _states.back();
+    state.clip = state.clip.intersect(_toDevice(rect));
+    state.ops.push_back({.kind = Op::Kind::clipRRect, .rect = rect, .radius = radius});
+    if (_canvas) {
+        _canvas->clipRRect(rect, radius);
+    }
+}
+
+void LayerCanvas::_apply(CairoCanvas& canvas, const Op& op) const {
+    switch (op.kind) {
+        case Op::Kind::translate:
+            canvas.translate(op.offset);
+            break;
+        case Op::Kind::clipRect:
+            canvas.clipRect(op.rect);
+            break;
+        case Op::Kind::clipRRect:
+            canvas.clipRRect(op.rect, op.radius);
+            break;
+    }
+}
+
+CairoCanvas& LayerCanvas::_target(const Rect& bounds) {
+    if (!_canvas) {
+        std::unique_ptr<Layer::Surface> surface;
+        if (!_spareSurfaces.empty()) {
+            surface = std::move(_spareSurfaces.back());
+            _spareSurfaces.pop_back();
+            // Only what was painted before needs clearing.
+            const PixelRect old = surface->drawn;
+            for (int y = old.top; y < old.bottom; ++y) {
+                std::fill_n(surface->pixels.begin() + size_t(y) * surface->width + old.left,
+                            old.width(), 0u);
+            }
+        } else {
+            surface = std::make_unique<Layer::Surface>();
+            surface->width = _layer._width;
+            surface->height = _layer._height;
+            surface->pixels.assign(size_t(surface->width) * surface->height, 0);
+        }
+        surface->drawn = {};
+        _surface = surface.get();
+        _canvas = std::make_unique<CairoCanvas>(surface->pixels.data(), surface->width,
+                                                surface->height, surface->width, _devicePixelRatio);
+        for (size_t level = 0; level < _states.size(); ++level) {
+            if (level > 0) {
+                _canvas->save();
+            }
+            for (const Op& op : _states[level].ops) {
+                _apply(*_canvas, op);
+            }
+        }
+        _layer._pieces.push_back({.kind = Layer::Piece::Kind::pixels,
+                                  .clip = {0, 0, _layer._width, _layer._height},
+                                  .surface = std::move(surface)});
+    }
+    _surface->drawn = _surface->drawn.unite(PixelRect::outward(bounds).intersect(
+        _clipPixels().intersect({0, 0, _layer._width, _layer._height})));
+    return *_canvas;
+}
+
+void LayerCanvas::_endPiece() {
+    if (_canvas) {
+        _canvas->flush();
+        _canvas.reset();
+        _surface = nullptr;
+    }
+}
+
+void LayerCanvas::fillRect(const Rect& rect, Color color) {
+    _target(_toDevice(rect)).fillRect(rect, color);
+}
+
+void LayerCanvas::fillPath(const Path& path, Color color) {
+    _target(_toDevice(path.bounds())).fillPath(path, color);
+}
+
+void LayerCanvas::strokePath(const Path& path, Color color, double width) {
+    const double reach = std::isfinite(width) ? width : 0;
+    const Rect b = path.bounds();
+    // Miter joins can reach further than half the width.
+    _target(_toDevice({b.left - reach, b.top - reach, b.right + reach, b.bottom + reach}))
+        .strokePath(path, color, width);
+}
+
+void LayerCanvas::drawText(const TextLayout& layout, Offset origin) {
+    const Size size = layout.size();
+    const double slack = kTextInkSlack * size.height + 2;
+    _target(_toDevice({origin.dx - slack, origin.dy - slack, origin.dx + size.width + slack,
+                       origin.dy + size.height + slack}))
+        .drawText(layout, origin);
+}
+
+void LayerCanvas::drawImage(const Image& image, const Rect& dst) {
+    if (image.isEmpty() || dst.isEmpty()) {
+        return;
+    }
+    if (!std::isfinite(dst.width()) || !std::isfinite(dst.height())) {
+        throw ArgumentError("Image destination must be finite: " + dst.toString());
+    }
+    _endPiece();
+    _layer._pieces.push_back({.kind = Layer::Piece::Kind::image,
+                              .clip = _clipPixels(),
+                              .image = image,
+                              .dst = _toDevice(dst)});
+}
+
+void LayerCanvas::blurRect(const Rect& rect, double sigma) {
+    if (!(sigma >= 0) || !std::isfinite(sigma)) {
+        throw ArgumentError("Blur sigma must be a finite number not less than 0");
+    }
+    if (sigma == 0 || rect.isEmpty()) {
+        return;
+    }
+    _endPiece();
+    // A blur that comes back where it was keeps what it computed; whether
+    // that is still valid is the compositor's call.
+    std::shared_ptr<BackdropCache> cache;
+    if (!_oldBlurs.empty()) {
+        cache = std::move(_oldBlurs.front());
+        _oldBlurs.erase(_oldBlurs.begin());
+    } else {
+        cache = std::make_shared<BackdropCache>();
+    }
+    _layer._pieces.push_back({.kind = Layer::Piece::Kind::backdrop,
+                              .clip = _clipPixels(),
+                              .sigma = sigma * _devicePixelRatio,
+                              .area = PixelRect::nearest(_toDevice(rect)),
+                              .cache = std::move(cache)});
+}
+
+void LayerCanvas::addChildLayer(const std::shared_ptr<RenderBox>& child, Offset offset) {
+    _endPiece();
+    const Rect at = _toDevice(Rect::fromOffsetSize(offset, {}));
+    _layer._pieces.push_back({.kind = Layer::Piece::Kind::child,
+                              .clip = _clipPixels(),
+                              .child = child,
+                              .dx = clampToPixels(std::round(at.left)),
+                              .dy = clampToPixels(std::round(at.top))});
+}
+
+}  // namespace tk
