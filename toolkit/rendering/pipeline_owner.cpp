@@ -50,6 +50,7 @@ void PipelineOwner::requestLayout(RenderBox& boundary) {
 }
 
 void PipelineOwner::requestVisualUpdate() {
+    _visualUpdateRequested = true;
     if (_onNeedVisualUpdate) {
         _onNeedVisualUpdate();
     }
@@ -69,7 +70,9 @@ void PipelineOwner::invalidateTarget() {
 FrameCallbackId PipelineOwner::scheduleFrameCallback(std::function<void(Duration)> fn) {
     const FrameCallbackId id = _nextFrameCallback++;
     _frameCallbacks.emplace(id, std::move(fn));
-    requestVisualUpdate();
+    if (_onNeedVisualUpdate) {
+        _onNeedVisualUpdate();
+    }
     return id;
 }
 

@@ -61,6 +61,11 @@ public:
     // A frame without layout or paint, e.g. for the hover state to be
     // checked again after a region's cursor changed.
     void requestVisualUpdate();
+    // Whether a frame was asked for, for more than the frame callbacks,
+    // since a frame last painted.
+    bool visualUpdateRequested() const { return _visualUpdateRequested; }
+    // The frame has laid out and painted what was asked for.
+    void endFrame() { _visualUpdateRequested = false; }
 
 private:
     std::function<void()> _onNeedVisualUpdate;
@@ -69,6 +74,7 @@ private:
     std::vector<RenderBoxPtr> _dirtyLayout;
     std::vector<RenderBoxPtr> _dirtyPaint;
     bool _needsComposite = false;
+    bool _visualUpdateRequested = false;
     Compositor _compositor;
     std::map<FrameCallbackId, std::function<void(Duration)>> _frameCallbacks;
     FrameCallbackId _nextFrameCallback = 1;

@@ -103,7 +103,7 @@ void WidgetsBinding::scheduleFrame() {
 
 bool WidgetsBinding::hasFrameWork() const {
     return _buildOwner.hasDirtyElements() || _pipeline.needsLayout() || _pipeline.needsPaint() ||
-           !_postFrameCallbacks.empty();
+           _pipeline.visualUpdateRequested() || !_postFrameCallbacks.empty();
 }
 
 void WidgetsBinding::addPostFrameCallback(std::function<void()> callback) {
@@ -134,6 +134,7 @@ void WidgetsBinding::drawFrame() {
     if (_pipeline.needsPaint()) {
         guarded("while painting a frame", [&] { _paint(); });
     }
+    _pipeline.endFrame();
     _inFrame = false;
     std::vector<std::function<void()>> callbacks;
     callbacks.swap(_postFrameCallbacks);
