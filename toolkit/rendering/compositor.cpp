@@ -101,11 +101,13 @@ private:
         for (const Layer::Piece& piece : layer.pieces()) {
             const PixelRect visible = piece.clip.shift(x, y).intersect(rect);
             switch (piece.kind) {
-                case Layer::Piece::Kind::pixels:
-                    _blit(*piece.surface, x, y,
-                          replace ? visible : piece.surface->drawn.shift(x, y).intersect(visible),
+                case Layer::Piece::Kind::pixels: {
+                    const Layer::Surface& surface = *piece.surface;
+                    _blit(surface.pixels.data(), surface.width, surface.height, surface.width, x, y,
+                          replace ? visible : surface.drawn.shift(x, y).intersect(visible),
                           replace);
                     break;
+                }
                 case Layer::Piece::Kind::child:
                     if (Layer* child = layerOf(piece)) {
                         _paint(*child, x + piece.dx, y + piece.dy, visible, false);
@@ -122,12 +124,13 @@ private:
         }
     }
 
-    void _blit(const Layer::Surface& surface, int x, int y, const PixelRect& to, bool replace) {
+    // Pixels whose top-left corner goes to (x, y), drawn within to.
+    void _blit(const uint32_t* pixels, int width, int height, int stride, int x, int y,
+               const PixelRect& to, bool replace) {
         if (to.isEmpty()) {
             return;
         }
-        pixman_image_t* source = wrap(const_cast<uint32_t*>(surface.pixels.data()), surface.width,
-                                      surface.height, surface.width);
+        pixman_image_t* source = wrap(const_cast<uint32_t*>(pixels), width, height, stride);
         pixman_image_composite32(replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, source, nullptr, _image,
                                  to.left - x, to.top - y, 0, 0, to.left, to.top, to.width(),
                                  to.height());
@@ -136,6 +139,15 @@ private:
 
     void _drawImage(const Image& image, const Rect& dst, const PixelRect& to) {
         if (to.isEmpty()) {
+            return;
+        }
+        // A texture shown at its own size is a plain copy, without Cairo's
+        // filtering machinery.
+        const PixelRect exact = PixelRect::nearest(dst);
+        if (exact.toRect() == dst && exact.width() == image.width &&
+            exact.height() == image.height) {
+            _blit(image.pixels->data(), image.width, image.height, image.stride, exact.left,
+                  exact.top, exact.intersect(to), false);
             return;
         }
         if (!_canvas) {
