@@ -37,8 +37,10 @@ Finder text(const std::string& text);
 // Elements whose widget is exactly of type W.
 template <typename W>
 Finder byType() {
-    return Finder("type " + typeName(typeid(W)),
-                  [](const Element& e) { return typeid(e.widget()) == typeid(W); });
+    return Finder("type " + typeName(typeid(W)), [](const Element& e) {
+        const Widget& widget = e.widget();
+        return typeid(widget) == typeid(W);
+    });
 }
 
 }  // namespace find

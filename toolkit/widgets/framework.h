@@ -360,8 +360,9 @@ template <typename T>
 const T* BuildContext::findAncestorWidgetOfExactType() const {
     const T* found = nullptr;
     visitAncestorElements([&](Element& element) {
-        if (typeid(element.widget()) == typeid(T)) {
-            found = static_cast<const T*>(&element.widget());
+        const Widget& widget = element.widget();
+        if (typeid(widget) == typeid(T)) {
+            found = static_cast<const T*>(&widget);
             return false;
         }
         return true;
