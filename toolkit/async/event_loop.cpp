@@ -1,5 +1,9 @@
 #include "toolkit/async/event_loop.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
 
@@ -16,7 +20,9 @@ EventLoop::EventLoop(ClockKind clock) : _clockKind(clock), _previous(currentLoop
                [this] { _defaultWake(); }};
 }
 
-EventLoop::~EventLoop() { currentLoop = _previous; }
+EventLoop::~EventLoop() {
+    currentLoop = _previous;
+}
 
 EventLoop& EventLoop::current() {
     if (currentLoop == nullptr) {
@@ -25,11 +31,17 @@ EventLoop& EventLoop::current() {
     return *currentLoop;
 }
 
-bool EventLoop::hasCurrent() { return currentLoop != nullptr; }
+bool EventLoop::hasCurrent() {
+    return currentLoop != nullptr;
+}
 
-void EventLoop::postTask(Task task) { _tasks.push_back(std::move(task)); }
+void EventLoop::postTask(Task task) {
+    _tasks.push_back(std::move(task));
+}
 
-void EventLoop::scheduleMicrotask(Task task) { _microtasks.push_back(std::move(task)); }
+void EventLoop::scheduleMicrotask(Task task) {
+    _microtasks.push_back(std::move(task));
+}
 
 TimerId EventLoop::startTimer(Duration delay, Task task, bool periodic) {
     if (delay < Duration::zero()) {
@@ -40,9 +52,13 @@ TimerId EventLoop::startTimer(Duration delay, Task task, bool periodic) {
     return id;
 }
 
-void EventLoop::cancelTimer(TimerId id) { _timers.erase(id); }
+void EventLoop::cancelTimer(TimerId id) {
+    _timers.erase(id);
+}
 
-bool EventLoop::isTimerActive(TimerId id) const { return _timers.count(id) != 0; }
+bool EventLoop::isTimerActive(TimerId id) const {
+    return _timers.count(id) != 0;
+}
 
 void EventLoop::post(Task task) {
     {
@@ -103,44 +119,49 @@ bool EventLoop::_runReadyTasks() {
 }
 
 bool EventLoop::_runDueTimers() {
-    bool ran = false;
-    for (;;) {
-        auto due = _timers.end();
-        const TimePoint time = now();
-        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-            if (it->second.deadline <= time &&
-                (due == _timers.end() || it->second.deadline < due->second.deadline)) {
-                due = it;
-            }
+    // Only the timers due when the round starts, in deadline order: a timer
+    // re-armed with no delay, or a periodic one slower than its period, waits
+    // for the next round instead of starving the tasks queued meanwhile.
+    const TimePoint time = now();
+    std::vector<std::pair<TimePoint, TimerId>> due;
+    for (const auto& [id, timer] : _timers) {
+        if (timer.deadline <= time) {
+            due.emplace_back(timer.deadline, id);
         }
-        if (due == _timers.end()) {
-            return ran;
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& [deadline, id] : due) {
+        const auto it = _timers.find(id);
+        if (it == _timers.end()) {
+            continue;  // cancelled by a timer that ran before it
         }
         Task task;
-        if (due->second.periodic) {
-            task = due->second.task;
-            due->second.deadline += std::max(due->second.period, Duration(1));
+        if (it->second.periodic) {
+            task = it->second.task;
+            it->second.deadline += std::max(it->second.period, Duration(1));
         } else {
-            task = std::move(due->second.task);
-            _timers.erase(due);
+            task = std::move(it->second.task);
+            _timers.erase(it);
         }
         _runGuarded(task, "in a timer");
         _runMicrotasks();
-        ran = true;
     }
+    return !due.empty();
 }
 
 bool EventLoop::runUntilIdle() {
     bool ranAny = false;
     _runMicrotasks();
-    for (;;) {
-        const bool ranTasks = _runReadyTasks();
-        const bool ranTimers = _runDueTimers();
-        if (!ranTasks && !ranTimers) {
-            return ranAny;
-        }
+    while (_runRound()) {
         ranAny = true;
     }
+    return ranAny;
+}
+
+bool EventLoop::_runRound() {
+    const bool ranTasks = _runReadyTasks();
+    const bool ranTimers = _runDueTimers();
+    return ranTasks || ranTimers;
 }
 
 std::optional<TimePoint> EventLoop::_nextDeadline() const {
@@ -176,8 +197,11 @@ void EventLoop::run() {
         throw StateError("run() needs a loop with the real clock");
     }
     _quit = false;
+    _runMicrotasks();
     while (!_quit) {
-        runUntilIdle();
+        // One round between waits: the waiter brings in the window's events,
+        // which must not wait for timers that keep coming due.
+        const bool ran = _runRound();
         if (_quit) {
             break;
         }
@@ -185,7 +209,7 @@ void EventLoop::run() {
         if (const std::optional<TimePoint> next = _nextDeadline()) {
             timeout = std::max(Duration::zero(), *next - now());
         }
-        if (!_tasks.empty()) {
+        if (ran || !_tasks.empty()) {
             timeout = Duration::zero();
         }
         _waiter.wait(timeout);
@@ -197,7 +221,9 @@ void EventLoop::quit() {
     _waiter.wake();
 }
 
-void EventLoop::setWaiter(Waiter waiter) { _waiter = std::move(waiter); }
+void EventLoop::setWaiter(Waiter waiter) {
+    _waiter = std::move(waiter);
+}
 
 void EventLoop::_defaultWait(std::optional<Duration> timeout) {
     std::unique_lock lock(_postedMutex);

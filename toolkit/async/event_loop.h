@@ -21,9 +21,11 @@ using TimerId = uint64_t;
 // that runs the loop; other threads hand work over only through post().
 //
 // Order: a task runs, then every microtask it queued (and those they queue),
-// then the next task. Timers that are due become tasks in the order of their
-// deadlines. Input events arrive as tasks, so microtasks always run before
-// the next event.
+// then the next task. Work runs in rounds: the tasks queued when a round
+// starts, then the timers due when it starts, in the order of their
+// deadlines; whatever they queue or re-arm waits for the next round. Input
+// events arrive as tasks, so microtasks always run before the next event, and
+// no timer can keep them waiting for more than a round.
 //
 // A loop made with a fake clock never reads the real time: tests move time
 // with advance(), and run() is not available.
@@ -86,6 +88,7 @@ private:
         Task task;
     };
 
+    bool _runRound();
     bool _runReadyTasks();
     bool _runDueTimers();
     void _runMicrotasks();

@@ -99,6 +99,14 @@ public:
 
     bool isPaused() const override { return _paused; }
 
+    // The stream went away without a done event: what is queued is still
+    // delivered, then the handlers go, as they may hold this subscription's
+    // own handle and nothing else will ever end it.
+    void orphan() {
+        _orphaned = true;
+        _endIfOrphaned();
+    }
+
 private:
     bool _canDeliver() const { return !_ended && !_paused; }
 
@@ -135,6 +143,14 @@ private:
         if (_ended) {
             _handlers = {};
         }
+        _endIfOrphaned();
+    }
+
+    void _endIfOrphaned() {
+        if (_orphaned && !_flushing && _queue.empty() && !_doneQueued) {
+            _ended = true;
+            _handlers = {};
+        }
     }
 
     void _deliver(const StreamEvent<T>& event) {
@@ -157,6 +173,7 @@ private:
     bool _ended = false;
     bool _flushScheduled = false;
     bool _flushing = false;
+    bool _orphaned = false;
 };
 
 // What a controller and its streams share.
@@ -179,6 +196,12 @@ public:
           _bufferLimit(bufferLimit),
           _onListen(std::move(onListen)),
           _onCancel(std::move(onCancel)) {}
+
+    ~StreamCore() {
+        for (const auto& subscription : _subscriptions) {
+            subscription->orphan();
+        }
+    }
 
     bool isBroadcast() const { return _broadcast; }
     bool isClosed() const { return _closed; }

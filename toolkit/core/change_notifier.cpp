@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/core/error_report.h"
+
 namespace tk {
 
 ListenerHandle ChangeNotifier::addListener(Listener listener) {
@@ -44,8 +46,9 @@ void ChangeNotifier::notifyListeners() {
     for (size_t i = 0; i < count; ++i) {
         // Hold the listener: it may remove itself while it runs.
         std::shared_ptr<Listener> listener = _entries[i].listener;
+        // One failing listener must not keep the change from the others.
         if (listener) {
-            (*listener)();
+            guarded("while notifying a change listener", *listener);
         }
     }
 }

@@ -11,7 +11,8 @@ namespace tk {
 using ListenerHandle = uint64_t;
 
 // An observable model: listeners run synchronously, in subscription order,
-// inside the call that changed the model.
+// inside the call that changed the model. A listener that throws is reported
+// (tk::reportError) and the next listeners still hear the change.
 //
 // Listeners may add or remove listeners (or destroy the notifier's owner's
 // other references) while a notification runs: a listener added during a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -37,7 +38,8 @@ TEST(EventLoop, TimersFireInDeadlineOrderAsTheFakeClockAdvances) {
         log += "10 ";
         loop.scheduleMicrotask([&] { log += "m "; });
     });
-    const TimerId periodic = loop.startTimer(milliseconds(25), [&] { log += "p "; }, true);
+    const TimerId periodic = loop.startTimer(
+        milliseconds(25), [&] { log += "p "; }, true);
     loop.cancelTimer(cancelled);
 
     loop.advance(milliseconds(9));
@@ -48,10 +50,41 @@ TEST(EventLoop, TimersFireInDeadlineOrderAsTheFakeClockAdvances) {
     EXPECT_FALSE(loop.isTimerActive(cancelled));
 }
 
+// A task that arrives while timers keep coming due (input, a frame) runs
+// after the round in which it arrived, not after the timers stop.
+TEST(EventLoop, TimersDueWhileTimersRunWaitForTheNextRound) {
+    struct Case {
+        const char* name;
+        bool periodic;
+    };
+    // A periodic timer with no period is always behind, like one slower than its period.
+    for (const Case c : {Case{"re-armed with no delay", false}, Case{"periodic, behind", true}}) {
+        EventLoop loop(c.periodic ? EventLoop::ClockKind::real : EventLoop::ClockKind::fake);
+        std::string log;
+        int runs = 0;
+        TimerId id = 0;
+        std::function<void()> tick = [&] {
+            log += "timer ";
+            if (++runs == 1) {
+                loop.postTask([&] { log += "input "; });
+            }
+            if (runs == 3) {
+                loop.cancelTimer(id);
+            } else if (!c.periodic) {
+                id = loop.startTimer(Duration::zero(), tick);
+            }
+        };
+        id = loop.startTimer(Duration::zero(), tick, c.periodic);
+        loop.runUntilIdle();
+        EXPECT_EQ(log, "timer input timer timer ") << c.name;
+    }
+}
+
 TEST(EventLoop, FailingTaskIsReportedAndTheLoopGoesOn) {
     EventLoop loop(EventLoop::ClockKind::fake);
     std::vector<ErrorReport> reports;
-    const ErrorHandler previous = setErrorHandler([&](const ErrorReport& r) { reports.push_back(r); });
+    const ErrorHandler previous =
+        setErrorHandler([&](const ErrorReport& r) { reports.push_back(r); });
     bool ranAfter = false;
     loop.postTask([] { throw std::runtime_error("boom"); });
     loop.postTask([&] { ranAfter = true; });

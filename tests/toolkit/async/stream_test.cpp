@@ -256,22 +256,34 @@ TEST_F(StreamTest, PausedSubscriptionsHoldTheirEventsUntilResumed) {
 }
 
 TEST_F(StreamTest, AnEndedSubscriptionLetsGoOfItsHandlers) {
-    for (const bool endByDone : {false, true}) {
-        SCOPED_TRACE(endByDone ? "done" : "cancel");
-        StreamController<int> controller;
+    enum class End { cancel, done, controllerDropped };
+    for (const End end : {End::cancel, End::done, End::controllerDropped}) {
+        SCOPED_TRACE(int(end));
+        auto controller = std::make_unique<StreamController<int>>();
         auto token = std::make_shared<int>(0);
         const std::weak_ptr<int> watch = token;
+        Log log;
         // The handler keeps its own subscription's handle: a cycle until it ends.
         auto handle = std::make_shared<StreamSubscription>();
-        *handle = controller.stream().listen([token, handle](int) {});
+        *handle = controller->stream().listen(
+            [token, handle, &log](int v) { log.push_back(std::to_string(v)); });
         token.reset();
-        if (endByDone) {
-            controller.close();
-        } else {
-            handle->cancel();
+        controller->add(1);
+        switch (end) {
+            case End::cancel:
+                loop.runUntilIdle();
+                handle->cancel();
+                break;
+            case End::done:
+                controller->close();
+                break;
+            case End::controllerDropped:
+                controller.reset();
+                break;
         }
         loop.runUntilIdle();
         handle.reset();
+        EXPECT_EQ(log, Log{"1"}) << "events added before the end are delivered";
         EXPECT_TRUE(watch.expired());
     }
 }

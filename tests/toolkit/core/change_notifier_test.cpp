@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
 
 namespace tk {
 namespace {
@@ -83,6 +87,22 @@ TEST(ChangeNotifier, NestedNotificationCallsEveryListenerOnce) {
     notifier.addListener([&] { log += "b"; });
     notifier.notifyListeners();
     EXPECT_EQ(log, "aabb");
+}
+
+TEST(ChangeNotifier, AThrowingListenerIsReportedAndTheNextOnesStillHear) {
+    std::vector<ErrorReport> reports;
+    const ErrorHandler previous =
+        setErrorHandler([&](const ErrorReport& report) { reports.push_back(report); });
+    ChangeNotifier notifier;
+    std::string log;
+    notifier.addListener([&] { log += "a"; });
+    notifier.addListener([&] { throw StateError("listener failed"); });
+    notifier.addListener([&] { log += "c"; });
+    notifier.notifyListeners();
+    setErrorHandler(previous);
+    EXPECT_EQ(log, "ac");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "listener failed");
 }
 
 }  // namespace
