@@ -120,6 +120,16 @@ bool isContinuationByte(char c) {
 
 }  // namespace
 
+std::string toValidUtf8(std::string_view text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        return std::string(text);
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
 TextStyle defaultTextStyle() {
     return {.inherit = false,
             .color = colors::black,

@@ -3,11 +3,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/painting/text_style.h"
 
 namespace tk {
+
+// text with each byte that does not belong to valid UTF-8, and each NUL,
+// replaced by U+FFFD, so that text from anywhere can be shown.
+std::string toValidUtf8(std::string_view text);
 
 // The style of text that sets nothing itself: DejaVu Sans, 14 px, black.
 TextStyle defaultTextStyle();

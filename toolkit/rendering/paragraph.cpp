@@ -39,7 +39,9 @@ void RenderParagraph::performLayout() {
         if (maxWidth < kInfinity) {
             options.maxWidth = maxWidth;
         }
-        _layout = std::make_unique<TextLayout>(_text, _style, options);
+        // Text from outside (a page title, a file name) may hold invalid
+        // UTF-8; it shows with replacement characters instead of failing.
+        _layout = std::make_unique<TextLayout>(toValidUtf8(_text), _style, options);
         _layoutMaxWidth = maxWidth;
     }
     setSize(constraints().constrain(_layout->size()));

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "tests/toolkit/rendering/flagged_constraints.h"
+#include "toolkit/painting/text_layout.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/layout_builder.h"
+#include "toolkit/widgets/text.h"
 
 namespace tk {
 namespace {
@@ -225,6 +227,29 @@ TEST(Layout, APositionedOutsideAStackIsReported) {
         topLeft(std::make_shared<Positioned>(PositionedEdges{.left = 1}, box(10, 10))));
     ASSERT_EQ(tester.errors().size(), 1u);
     EXPECT_NE(tester.errors()[0].message.find("Positioned"), std::string::npos);
+}
+
+TEST(Layout, TextWithInvalidUtf8ShowsReplacementCharacters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a character cut short", "ab\xC3", "ab" + replacement},
+        {"a stray continuation byte", "a\x80z", "a" + replacement + "z"},
+        {"a NUL character", std::string("a\0b", 3), "a" + replacement + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetTester tester({200, 50});
+        tester.pumpWidget(topLeft(std::make_shared<Text>(c.text)));
+        EXPECT_TRUE(tester.errors().empty());
+        const Size size = tester.sizeOf(find::text(c.text));
+        EXPECT_GT(size.width, 0);
+        EXPECT_EQ(size, TextLayout(c.shown, defaultTextStyle()).size());
+    }
 }
 
 }  // namespace
