@@ -151,7 +151,6 @@ bool EventLoop::_runDueTimers() {
 
 bool EventLoop::runUntilIdle() {
     bool ranAny = false;
-    _runMicrotasks();
     while (_runRound()) {
         ranAny = true;
     }
@@ -159,6 +158,8 @@ bool EventLoop::runUntilIdle() {
 }
 
 bool EventLoop::_runRound() {
+    // Those queued outside any task, by window events delivered while waiting.
+    _runMicrotasks();
     const bool ranTasks = _runReadyTasks();
     const bool ranTimers = _runDueTimers();
     return ranTasks || ranTimers;
@@ -197,7 +198,6 @@ void EventLoop::run() {
         throw StateError("run() needs a loop with the real clock");
     }
     _quit = false;
-    _runMicrotasks();
     while (!_quit) {
         // One round between waits: the waiter brings in the window's events,
         // which must not wait for timers that keep coming due.
