@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace native {
+
+// Everything the browser sends passes through here before the host acts on
+// it: the envelope, then the parameters of each event the host uses. Nothing
+// is trusted; what does not have the expected shape is refused with a reason,
+// never half-read.
+
+// The answer to one of our commands: a result object or the engine's error.
+struct EngineReply {
+    int64_t id = 0;
+    nlohmann::json result;  // an object when there is no error
+    std::optional<std::string> error;
+};
+
+struct EngineEvent {
+    std::string method;
+    std::string sessionId;  // empty: the browser's own session
+    nlohmann::json params;  // always an object
+};
+
+struct MalformedMessage {
+    std::string reason;
+};
+
+using EngineMessage = std::variant<EngineReply, EngineEvent, MalformedMessage>;
+
+EngineMessage decodeEngineMessage(std::string_view text);
+
+// Parameters of the events the host reacts to. Each reader returns nothing
+// when the params miss a field or carry one of another type.
+
+struct ScreencastFrame {
+    std::string data;  // base64 JPEG
+    int64_t ackId = 0;
+};
+std::optional<ScreencastFrame> readScreencastFrame(const nlohmann::json& params);
+
+struct FrameNavigated {
+    std::string frameId;
+    bool isMainFrame = false;
+    std::string url;
+    std::string unreachableUrl;  // set when an error page took the load's place
+};
+std::optional<FrameNavigated> readFrameNavigated(const nlohmann::json& params);
+
+// Page.navigatedWithinDocument, Page.frameStartedLoading,
+// Page.frameStoppedLoading: a frame id and, for the first, the new address.
+struct FrameEvent {
+    std::string frameId;
+    std::string url;
+};
+std::optional<FrameEvent> readFrameEvent(const nlohmann::json& params, bool withUrl);
+
+struct ExecutionContext {
+    int64_t id = 0;
+    std::string origin;
+    std::string frameId;
+    bool isDefault = false;
+};
+std::optional<ExecutionContext> readExecutionContextCreated(const nlohmann::json& params);
+std::optional<int64_t> readExecutionContextDestroyed(const nlohmann::json& params);
+
+struct BindingCall {
+    std::string name;
+    std::string payload;
+    int64_t executionContextId = 0;
+};
+std::optional<BindingCall> readBindingCalled(const nlohmann::json& params);
+
+struct TargetInfo {
+    std::string targetId;
+    std::string type;
+    std::string url;
+    std::string openerId;
+};
+// Target.targetCreated and Target.targetInfoChanged.
+std::optional<TargetInfo> readTargetInfo(const nlohmann::json& params);
+std::optional<std::string> readTargetDestroyed(const nlohmann::json& params);
+// Target.detachedFromTarget: the session that ended.
+std::optional<std::string> readDetachedSession(const nlohmann::json& params);
+
+std::optional<std::string> readWindowOpenUrl(const nlohmann::json& params);
+std::optional<std::string> readSecurityState(const nlohmann::json& params);
+
+struct PausedRequest {
+    std::string requestId;
+    std::string url;
+    std::string method;
+};
+std::optional<PausedRequest> readRequestPaused(const nlohmann::json& params);
+
+// Results of our commands.
+std::optional<std::string> readStringField(const nlohmann::json& result, std::string_view field);
+
+struct NavigationHistory {
+    bool canGoBack = false;
+    bool canGoForward = false;
+    std::string title;  // of the current entry
+};
+std::optional<NavigationHistory> readNavigationHistory(const nlohmann::json& result);
+
+// The JPEG bytes of base64 text; nothing for text that is not base64.
+std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
+
+}  // namespace native

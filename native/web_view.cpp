@@ -1,0 +1,363 @@
+#include "native/web_view.h"
+
+#include <utility>
+
+#include "native/browser_process.h"
+#include "toolkit/core/errors.h"
+
+namespace native {
+namespace {
+
+using nlohmann::json;
+using tk::ChannelValue;
+using tk::PlatformException;
+
+constexpr const char* kEngineErrorCode = "engine-error";
+constexpr const char* kBadArgumentsCode = "bad-arguments";
+constexpr const char* kUnavailableCode = "engine-unavailable";
+
+// The highest frame size we ask for; the frames follow the device metrics.
+constexpr int kScreencastMaxSide = 8192;
+constexpr int kScreencastQuality = 80;
+
+// LoadingState indexes.
+constexpr int kLoadingNone = 0;
+constexpr int kLoading = 1;
+constexpr int kNavigationCompleted = 2;
+
+PlatformException engineError(const std::string& message) {
+    return PlatformException(kEngineErrorCode, message);
+}
+
+}  // namespace
+
+WebView::WebView(int64_t textureId, std::string channelName, tk::BinaryMessenger& messenger,
+                 Host& host)
+    : _textureId(textureId),
+      _methods(channelName, messenger),
+      _events(channelName + "/events", messenger),
+      _messenger(messenger),
+      _host(host) {}
+
+WebView::~WebView() {
+    _methods.setMethodCallHandler(nullptr);
+    tk::NativeMethodChannel(_events.name(), _messenger).setMethodCallHandler(nullptr);
+    if (_engine && !_sessionId.empty()) {
+        _engine->unrouteFrames(_sessionId);
+        _engine->call("Target.closeTarget", {{"targetId", _targetId}}, "");
+    }
+}
+
+void WebView::listen() {
+    // Events go out whether or not the controller listens at the moment.
+    _events.setStreamHandler([](const ChannelValue&) {}, [](const ChannelValue&) {});
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _methods.setMethodCallHandler(
+        [weak](const tk::MethodCall& call, tk::MethodResponder responder) {
+            if (auto view = weak.lock()) {
+                view->_onCall(call, std::move(responder));
+            } else {
+                responder.notImplemented();
+            }
+        });
+}
+
+void WebView::open(std::shared_ptr<Engine> engine, Done done) {
+    _engine = std::move(engine);
+    _sessionId.clear();
+    _targetId.clear();
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call(
+        "Target.createTarget", {{"url", "about:blank"}}, "",
+        [weak, done](const EngineReply& created) {
+            auto view = weak.lock();
+            if (!view) {
+                return;
+            }
+            const auto targetId =
+                created.error ? std::nullopt : readStringField(created.result, "targetId");
+            if (!targetId) {
+                return done(created.error.value_or("The engine made no page."));
+            }
+            view->_targetId = *targetId;
+            view->_engine->call(
+                "Target.attachToTarget", {{"targetId", *targetId}, {"flatten", true}}, "",
+                [weak, done](const EngineReply& attached) {
+                    auto view = weak.lock();
+                    if (!view) {
+                        return;
+                    }
+                    const auto sessionId = attached.error
+                                               ? std::nullopt
+                                               : readStringField(attached.result, "sessionId");
+                    if (!sessionId) {
+                        return done(attached.error.value_or("The engine gave no session."));
+                    }
+                    view->_sessionId = *sessionId;
+                    view->_engine->routeFrames(*sessionId, view->_textureId);
+                    const double ratio = view->_host.devicePixelRatio();
+                    view->_sendAll(
+                        {
+                            {"Page.enable", json::object()},
+                            {"Runtime.enable", json::object()},
+                            {"Security.enable", json::object()},
+                            // A docked page counts as focused, so that carets
+                            // blink and focus events fire as in a window.
+                            {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
+                            {"Emulation.setDeviceMetricsOverride",
+                             {{"width", view->_size.width},
+                              {"height", view->_size.height},
+                              {"deviceScaleFactor", ratio},
+                              {"mobile", false}}},
+                            {"Page.startScreencast",
+                             {{"format", "jpeg"},
+                              {"quality", kScreencastQuality},
+                              {"maxWidth", kScreencastMaxSide},
+                              {"maxHeight", kScreencastMaxSide}}},
+                        },
+                        done);
+                });
+        });
+}
+
+void WebView::onEngineExit() {
+    _engine.reset();
+    _sessionId.clear();
+    _targetId.clear();
+    _loading = false;
+    _emit("loadingStateChanged", kLoadingNone);
+}
+
+void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder) {
+    const std::string& method = call.method;
+    try {
+        if (method == "loadUrl") {
+            return _loadUrl(call.arguments, responder);
+        }
+        if (method == "reload") {
+            return _reload(responder);
+        }
+        if (method == "setSize") {
+            return _setSize(call.arguments, responder);
+        }
+        if (method == "setCursorPos") {
+            return _send({_input.cursorMoved(call.arguments)}, responder);
+        }
+        if (method == "setPointerButton") {
+            return _send(_input.buttonChanged(call.arguments, std::chrono::steady_clock::now()),
+                         responder);
+        }
+        if (method == "setScrollDelta") {
+            return _send({_input.scrolled(call.arguments)}, responder);
+        }
+        if (method == "setPointerUpdate") {
+            return _send({_input.touched(call.arguments)}, responder);
+        }
+        if (method == "sendKeyEvent") {
+            return _send(_input.keyChanged(call.arguments), responder);
+        }
+        if (method == "insertText") {
+            return _send({ViewInput::textInserted(call.arguments)}, responder);
+        }
+    } catch (const tk::ArgumentError& refused) {
+        return responder.error(PlatformException(kBadArgumentsCode, refused.message()));
+    }
+    responder.notImplemented();
+}
+
+void WebView::_loadUrl(const ChannelValue& arguments, tk::MethodResponder responder) {
+    if (arguments.kind() != ChannelValue::Kind::string) {
+        return responder.error(PlatformException(
+            kBadArgumentsCode,
+            "\"loadUrl\" takes the address as a text, got " + arguments.toString()));
+    }
+    const std::string url = arguments.asString();
+    if (!_engine) {
+        std::weak_ptr<WebView> weak = weak_from_this();
+        return _reopen(responder, [weak, url, responder] {
+            if (auto view = weak.lock()) {
+                view->_navigate(url, responder);
+            }
+        });
+    }
+    _navigate(url, std::move(responder));
+}
+
+void WebView::_navigate(const std::string& url, tk::MethodResponder responder) {
+    _engine->call("Page.navigate", {{"url", url}}, _sessionId,
+                  [responder](const EngineReply& reply) {
+                      if (reply.error) {
+                          return responder.error(engineError(*reply.error));
+                      }
+                      // A network error is the page's outcome, not a refusal
+                      // of the call; its error page reports it.
+                      responder.success();
+                  });
+}
+
+void WebView::_reload(tk::MethodResponder responder) {
+    if (!_engine) {
+        std::weak_ptr<WebView> weak = weak_from_this();
+        return _reopen(responder, [weak, responder] {
+            auto view = weak.lock();
+            if (!view) {
+                return;
+            }
+            if (view->_url) {
+                return view->_navigate(*view->_url, responder);
+            }
+            responder.success();
+        });
+    }
+    _send({{"Page.reload", json::object()}}, std::move(responder));
+}
+
+void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder responder) {
+    _size = readViewSize(arguments, _host.devicePixelRatio());
+    if (!_engine) {
+        // Applied when the page opens again.
+        return responder.success();
+    }
+    _send({{"Emulation.setDeviceMetricsOverride",
+            {{"width", _size.width},
+             {"height", _size.height},
+             {"deviceScaleFactor", _host.devicePixelRatio()},
+             {"mobile", false}}}},
+          std::move(responder));
+}
+
+void WebView::_reopen(tk::MethodResponder responder, std::function<void()> then) {
+    std::shared_ptr<Engine> engine;
+    try {
+        engine = _host.engine();
+    } catch (const EngineStartError& failed) {
+        return responder.error(PlatformException(kUnavailableCode, failed.message()));
+    }
+    open(std::move(engine), [responder, then = std::move(then)](std::optional<std::string> error) {
+        if (error) {
+            return responder.error(engineError(*error));
+        }
+        then();
+    });
+}
+
+void WebView::_send(std::vector<EngineCommand> commands, tk::MethodResponder responder) {
+    if (!_engine) {
+        return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
+    }
+    _sendAll(std::move(commands), [responder](std::optional<std::string> error) {
+        if (error) {
+            return responder.error(engineError(*error));
+        }
+        responder.success();
+    });
+}
+
+void WebView::_sendAll(std::vector<EngineCommand> commands, Done done) {
+    if (commands.empty()) {
+        return done(std::nullopt);
+    }
+    // The session runs its commands in order, so the last reply comes last;
+    // the first error is the one that counts.
+    struct Progress {
+        size_t waiting;
+        std::optional<std::string> error;
+        Done done;
+    };
+    auto progress = std::make_shared<Progress>(Progress{commands.size(), {}, std::move(done)});
+    for (EngineCommand& command : commands) {
+        _engine->call(command.method, std::move(command.params), _sessionId,
+                      [progress](const EngineReply& reply) {
+                          if (reply.error && !progress->error) {
+                              progress->error = reply.error;
+                          }
+                          if (--progress->waiting == 0) {
+                              progress->done(progress->error);
+                          }
+                      });
+    }
+}
+
+void WebView::onEvent(const EngineEvent& event) {
+    const std::string& method = event.method;
+    if (method == "Page.frameNavigated") {
+        if (const auto navigated = readFrameNavigated(event.params);
+            navigated && navigated->isMainFrame) {
+            // An error page stands for the address that failed to load.
+            _onMainFrameUrl(navigated->unreachableUrl.empty() ? navigated->url
+                                                              : navigated->unreachableUrl);
+        }
+    } else if (method == "Page.navigatedWithinDocument") {
+        if (const auto moved = readFrameEvent(event.params, true);
+            moved && moved->frameId == _targetId) {
+            _onMainFrameUrl(moved->url);
+        }
+    } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
+        const auto frame = readFrameEvent(event.params, false);
+        if (!frame || frame->frameId != _targetId) {
+            return;
+        }
+        _loading = method == "Page.frameStartedLoading";
+        _emit("loadingStateChanged", _loading ? kLoading : kNavigationCompleted);
+        if (!_loading) {
+            _refreshHistory();
+        }
+    } else if (method == "Security.visibleSecurityStateChanged") {
+        if (const auto state = readSecurityState(event.params)) {
+            _emitIfChanged("securityStateChanged", _securityState, *state);
+        }
+    } else if (method == "Page.javascriptDialogOpening") {
+        // Nobody can answer a dialog in a docked page; a headless browser
+        // dismisses it, and so do we, so that the page never hangs.
+        _engine->call("Page.handleJavaScriptDialog", {{"accept", false}}, _sessionId);
+    } else if (method == "Page.windowOpen") {
+        // New windows open in this view (the engine's own window for them is
+        // closed by the plugin).
+        if (const auto url = readWindowOpenUrl(event.params)) {
+            _engine->call("Page.navigate", {{"url", *url}}, _sessionId);
+        }
+    }
+}
+
+void WebView::_onMainFrameUrl(const std::string& url) {
+    _emitIfChanged("urlChanged", _url, url);
+    _refreshHistory();
+}
+
+void WebView::_refreshHistory() {
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call(
+        "Page.getNavigationHistory", json::object(), _sessionId, [weak](const EngineReply& reply) {
+            auto view = weak.lock();
+            if (!view || reply.error) {
+                return;
+            }
+            const auto history = readNavigationHistory(reply.result);
+            if (!history) {
+                return;
+            }
+            const std::pair flags{history->canGoBack, history->canGoForward};
+            if (view->_history != flags) {
+                view->_history = flags;
+                view->_emit("historyChanged", ChannelValue::Map{{"canGoBack", flags.first},
+                                                                {"canGoForward", flags.second}});
+            }
+            if (!history->title.empty()) {
+                view->_emitIfChanged("titleChanged", view->_title, history->title);
+            }
+        });
+}
+
+void WebView::_emit(const char* type, ChannelValue value) {
+    _events.success(ChannelValue::Map{{"type", type}, {"value", std::move(value)}});
+}
+
+void WebView::_emitIfChanged(const char* type, std::optional<std::string>& last,
+                             const std::string& value) {
+    if (last != value) {
+        last = value;
+        _emit(type, value);
+    }
+}
+
+}  // namespace native

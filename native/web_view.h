@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/engine.h"
+#include "native/view_input.h"
+#include "toolkit/platform/native_channels.h"
+
+namespace native {
+
+// One web view: a page target of the engine, its screencast into one
+// texture, and the two per-view channels of the controller. The texture id
+// and the channels stay when the engine dies; the next "loadUrl" or "reload"
+// opens a new page in a new engine under the same id.
+//
+// Loop thread only.
+class WebView : public std::enable_shared_from_this<WebView> {
+public:
+    // What a view needs from the plugin that holds it.
+    class Host {
+    public:
+        // The running engine, started when there is none. Throws
+        // EngineStartError.
+        virtual std::shared_ptr<Engine> engine() = 0;
+        virtual double devicePixelRatio() const = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    using Done = std::function<void(std::optional<std::string> error)>;
+
+    static constexpr const char* kNotRunningMessage =
+        "The web browser engine is not running; reload the page to restart it.";
+
+    WebView(int64_t textureId, std::string channelName, tk::BinaryMessenger& messenger, Host& host);
+    ~WebView();
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+
+    // Creates the page in engine and sets it up; done runs once, with the
+    // engine's error when that failed.
+    void open(std::shared_ptr<Engine> engine, Done done);
+    // Starts answering the per-view method channel.
+    void listen();
+
+    // An event of this view's session, or of the browser about its target.
+    void onEvent(const EngineEvent& event);
+    // The engine died: the page is gone until the next load.
+    void onEngineExit();
+
+    int64_t textureId() const { return _textureId; }
+    const std::string& sessionId() const { return _sessionId; }
+    const std::string& targetId() const { return _targetId; }
+
+private:
+    void _onCall(const tk::MethodCall& call, tk::MethodResponder responder);
+    void _loadUrl(const tk::ChannelValue& arguments, tk::MethodResponder responder);
+    void _reload(tk::MethodResponder responder);
+    void _setSize(const tk::ChannelValue& arguments, tk::MethodResponder responder);
+    // Opens a page again after the engine died, then runs then.
+    void _reopen(tk::MethodResponder responder, std::function<void()> then);
+    void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
+    void _sendAll(std::vector<EngineCommand> commands, Done done);
+    void _navigate(const std::string& url, tk::MethodResponder responder);
+
+    void _onMainFrameUrl(const std::string& url);
+    void _refreshHistory();
+    void _emit(const char* type, tk::ChannelValue value);
+    void _emitIfChanged(const char* type, std::optional<std::string>& last,
+                        const std::string& value);
+
+    int64_t _textureId;
+    tk::NativeMethodChannel _methods;
+    tk::NativeEventChannel _events;
+    tk::BinaryMessenger& _messenger;
+    Host& _host;
+    std::shared_ptr<Engine> _engine;  // null while there is no page
+    std::string _targetId;
+    std::string _sessionId;
+    ViewInput _input;
+    ViewSize _size;
+
+    // What the view last reported, so that each event is sent on a change.
+    std::optional<std::string> _url;
+    std::optional<std::string> _title;
+    std::optional<std::string> _securityState;
+    std::optional<std::pair<bool, bool>> _history;
+    bool _loading = false;
+};
+
+}  // namespace native

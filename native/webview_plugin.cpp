@@ -1,0 +1,118 @@
+#include "native/webview_plugin.h"
+
+#include <utility>
+
+#include "native/browser_process.h"
+#include "toolkit/platform/native_channels.h"
+#include "toolkit/platform/texture_registry.h"
+
+namespace native {
+namespace {
+
+constexpr const char* kPluginChannel = "dev.workspace.webview";
+
+}  // namespace
+
+WebviewPlugin::WebviewPlugin(tk::BinaryMessenger& messenger, tk::TextureRegistry& textures,
+                             tk::EventLoop& loop, double devicePixelRatio, std::string executable)
+    : _messenger(messenger),
+      _textures(textures),
+      _loop(loop),
+      _devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1),
+      _executable(std::move(executable)) {
+    tk::NativeMethodChannel(kPluginChannel, _messenger)
+        .setMethodCallHandler([this](const tk::MethodCall& call, tk::MethodResponder responder) {
+            if (call.method == "initialize") {
+                return _initialize(std::move(responder));
+            }
+            responder.notImplemented();
+        });
+}
+
+WebviewPlugin::~WebviewPlugin() {
+    tk::NativeMethodChannel(kPluginChannel, _messenger).setMethodCallHandler(nullptr);
+    for (auto& [textureId, view] : _views) {
+        _textures.unregisterTexture(textureId);
+    }
+    _views.clear();
+    _engine.reset();
+}
+
+std::shared_ptr<Engine> WebviewPlugin::engine() {
+    if (!_engine) {
+        _engine = Engine::start(_executable, _loop, _textures,
+                                {.onEvent = [this](const EngineEvent& event) { _onEvent(event); },
+                                 .onExit = [this] { _onExit(); }});
+        // Pages that the engine opens on its own (new windows) must be seen.
+        _engine->call("Target.setDiscoverTargets", {{"discover", true}}, "");
+    }
+    return _engine;
+}
+
+void WebviewPlugin::_initialize(tk::MethodResponder responder) {
+    std::shared_ptr<Engine> running;
+    try {
+        running = engine();
+    } catch (const EngineStartError& failed) {
+        return responder.error(tk::PlatformException("engine-unavailable", failed.message()));
+    }
+    const int64_t textureId = _textures.registerTexture();
+    auto view = std::make_shared<WebView>(
+        textureId, std::string(kPluginChannel) + "/" + std::to_string(textureId), _messenger,
+        static_cast<WebView::Host&>(*this));
+    _views.emplace(textureId, view);
+    view->open(running, [this, textureId, responder](std::optional<std::string> error) {
+        const auto found = _views.find(textureId);
+        if (found == _views.end()) {
+            return responder.error(tk::PlatformException("engine-error", "The view was closed."));
+        }
+        if (error) {
+            _views.erase(found);
+            _textures.unregisterTexture(textureId);
+            return responder.error(
+                tk::PlatformException("engine-error", "No web view could be created: " + *error));
+        }
+        found->second->listen();
+        responder.success(tk::ChannelValue::Map{{"textureId", textureId}});
+    });
+}
+
+void WebviewPlugin::_onEvent(const EngineEvent& event) {
+    if (event.method == "Target.targetCreated") {
+        // A page that one of ours opened (target=_blank, window.open): the
+        // opener navigates to its address instead (Page.windowOpen), so the
+        // engine's separate window goes.
+        const auto target = readTargetInfo(event.params);
+        if (!target || target->openerId.empty()) {
+            return;
+        }
+        for (const auto& [textureId, view] : _views) {
+            if (view->targetId() == target->openerId) {
+                _engine->call("Target.closeTarget", {{"targetId", target->targetId}}, "");
+                // The new window took the front; a page behind it gets no
+                // frames.
+                _engine->call("Page.bringToFront", nlohmann::json::object(), view->sessionId());
+                return;
+            }
+        }
+        return;
+    }
+    if (event.sessionId.empty()) {
+        return;
+    }
+    for (const auto& [textureId, view] : _views) {
+        if (view->sessionId() == event.sessionId) {
+            return view->onEvent(event);
+        }
+    }
+}
+
+void WebviewPlugin::_onExit() {
+    // Destroyed after this task: we are inside one of its callbacks.
+    _loop.postTask([dead = std::move(_engine)] {});
+    for (const auto& [textureId, view] : _views) {
+        view->onEngineExit();
+    }
+}
+
+}  // namespace native

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "native/browser_process.h"
+#include "native/engine.h"
+#include "native/web_view.h"
+
+namespace tk {
+class BinaryMessenger;
+class EventLoop;
+class TextureRegistry;
+}  // namespace tk
+
+namespace native {
+
+// The native web view plugin: answers "initialize" on the plugin channel
+// "dev.workspace.webview" with a new view's texture id, and runs one
+// headless browser for all views, started on the first "initialize" and
+// again after it died when a view loads.
+//
+// Construct and destroy on the loop thread, which must live as long as the
+// application (the browser dies with the thread that started it).
+class WebviewPlugin : private WebView::Host {
+public:
+    WebviewPlugin(tk::BinaryMessenger& messenger, tk::TextureRegistry& textures,
+                  tk::EventLoop& loop, double devicePixelRatio,
+                  std::string executable = browserExecutable());
+    // Closes the browser and waits for it; the profile folder is removed.
+    ~WebviewPlugin();
+    WebviewPlugin(const WebviewPlugin&) = delete;
+    WebviewPlugin& operator=(const WebviewPlugin&) = delete;
+
+    // The running browser, for tests and measurements; null when none runs.
+    const Engine* runningEngine() const { return _engine.get(); }
+
+private:
+    std::shared_ptr<Engine> engine() override;
+    double devicePixelRatio() const override { return _devicePixelRatio; }
+
+    void _initialize(tk::MethodResponder responder);
+    void _onEvent(const EngineEvent& event);
+    void _onExit();
+
+    tk::BinaryMessenger& _messenger;
+    tk::TextureRegistry& _textures;
+    tk::EventLoop& _loop;
+    double _devicePixelRatio;
+    std::string _executable;
+    std::shared_ptr<Engine> _engine;
+    std::map<int64_t, std::shared_ptr<WebView>> _views;
+};
+
+}  // namespace native

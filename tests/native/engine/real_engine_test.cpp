@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tests/native/engine/engine_harness.h"
+
+namespace native::testing {
+namespace {
+
+using Map = tk::ChannelValue::Map;
+using List = tk::ChannelValue::List;
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0x0000FF;
+
+std::string colorPage(const char* color) {
+    return "<!doctype html><body style='margin:0;background:" + std::string(color) + "'></body>";
+}
+
+const std::map<std::string, TestHttpServer::Page> kPages = {
+    {"/red", {"text/html", colorPage("#f00")}},
+    {"/green", {"text/html", colorPage("#0f0")}},
+    {"/link",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><a href='/green' style='display:block;"
+      "width:400px;height:300px;background:#00f'>go</a></body>"}},
+    {"/blank-link",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><a href='/green' target='_blank' "
+      "style='display:block;width:400px;height:300px;background:#00f'>new</a></body>"}},
+    {"/tall",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><div style='height:2000px;background:#f00'></div>"
+      "<div style='height:2000px;background:#00f'></div></body>"}},
+    {"/form",
+     {"text/html",
+      "<!doctype html><meta charset='utf-8'><body style='margin:0'><form action='/submitted'>"
+      "<input name='q' autofocus style='width:400px;height:100px'></form></body>"}},
+    {"/dialogs",
+     {"text/html",
+      "<!doctype html><script>alert('a'); const kept = confirm('b');"
+      "onload = () => setTimeout(() => location.hash = 'after-' + kept);</script>"}},
+};
+
+class RealEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new TestHttpServer(kPages);
+        harness = new EngineHarness();
+        const auto created = harness->initialize();
+        ASSERT_TRUE(created.value) << created.error;
+    }
+    static void TearDownTestSuite() {
+        delete harness;
+        delete server;
+    }
+
+    static std::string url(const std::string& path) { return server->url(path); }
+
+    // Moves the pointer to (x, y) and clicks the primary button.
+    static void click(double x, double y) {
+        ASSERT_TRUE(harness->call("setCursorPos", List{x, y}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
+    }
+
+    static bool urlArrives(const std::string& expected, size_t from) {
+        return harness->waitForEvent("urlChanged", from, [&](const tk::ChannelValue& value) {
+            return value.asString() == expected;
+        });
+    }
+
+    static inline TestHttpServer* server = nullptr;
+    static inline EngineHarness* harness = nullptr;
+};
+
+TEST_F(RealEngine, FramesShowThePageAtTheSizeAsked) {
+    ASSERT_TRUE(harness->call("setSize", List{640.0, 480.0}).value);
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->load(url("/red")));
+    EXPECT_TRUE(urlArrives(url("/red"), from));
+    EXPECT_TRUE(harness->waitForPixel(320, 240, kRed)) << "no red frame";
+    const tk::Image frame = harness->textures().frame(harness->textureId());
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 480);
+
+    ASSERT_TRUE(harness->call("setSize", List{1024.0, 768.0}).value);
+    ASSERT_TRUE(harness->load(url("/green")));
+    EXPECT_TRUE(harness->waitForPixel(1000, 700, kGreen)) << "the page did not follow the size";
+}
+
+TEST_F(RealEngine, LoadingStatesSurroundEachLoadAndHistoryFollows) {
+    ASSERT_TRUE(harness->load(url("/red")));
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->load(url("/green")));
+    std::vector<int64_t> states;
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "loadingStateChanged") {
+            states.push_back(harness->events()[i]["value"].asInt());
+        }
+    }
+    EXPECT_EQ(states, (std::vector<int64_t>{1, 2}));
+    EXPECT_TRUE(harness->waitForEvent("historyChanged", 0, [](const tk::ChannelValue& value) {
+        return value["canGoBack"].asBool() && !value["canGoForward"].asBool();
+    }));
+}
+
+TEST_F(RealEngine, ClickOnALinkChangesTheAddress) {
+    ASSERT_TRUE(harness->load(url("/link")));
+    ASSERT_TRUE(harness->waitForPixel(200, 150, kBlue));
+    const size_t from = harness->events().size();
+    click(200, 150);
+    EXPECT_TRUE(urlArrives(url("/green"), from));
+}
+
+TEST_F(RealEngine, NewWindowsOpenInTheSameView) {
+    ASSERT_TRUE(harness->load(url("/blank-link")));
+    ASSERT_TRUE(harness->waitForPixel(200, 150, kBlue));
+    const size_t from = harness->events().size();
+    click(200, 150);
+    EXPECT_TRUE(urlArrives(url("/green"), from));
+    EXPECT_TRUE(harness->waitForPixel(200, 150, kGreen));
+}
+
+TEST_F(RealEngine, TheWheelScrollsThePage) {
+    ASSERT_TRUE(harness->load(url("/tall")));
+    ASSERT_TRUE(harness->waitForPixel(100, 100, kRed));
+    ASSERT_TRUE(harness->call("setCursorPos", List{100.0, 100.0}).value);
+    // The surface sends the scroll delta negated: wheel down arrives as -2500.
+    ASSERT_TRUE(harness->call("setScrollDelta", List{0.0, -2500.0}).value);
+    EXPECT_TRUE(harness->waitForPixel(100, 100, kBlue)) << "the page did not scroll down";
+}
+
+TEST_F(RealEngine, TypingReachesATextInputAndEnterSubmits) {
+    ASSERT_TRUE(harness->load(url("/form")));
+    click(100, 50);
+    auto key = [](const char* type, const char* key, const char* code, int keyCode, int mods) {
+        return harness
+            ->call("sendKeyEvent", Map{{"type", type},
+                                       {"key", key},
+                                       {"code", code},
+                                       {"windowsVirtualKeyCode", keyCode},
+                                       {"modifiers", mods}})
+            .value.has_value();
+    };
+    ASSERT_TRUE(harness->call("insertText", Map{{"text", "xyz"}}).value);
+    // Ctrl+A selects everything, so the typed text replaces it; Backspace
+    // removes the last character.
+    ASSERT_TRUE(key("keyDown", "a", "KeyA", 65, 2) && key("keyUp", "a", "KeyA", 65, 2));
+    ASSERT_TRUE(harness->call("insertText", Map{{"text", "Grüße!"}}).value);
+    ASSERT_TRUE(key("keyDown", "Backspace", "Backspace", 8, 0));
+    ASSERT_TRUE(key("keyUp", "Backspace", "Backspace", 8, 0));
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(key("keyDown", "Enter", "Enter", 13, 0) && key("keyUp", "Enter", "Enter", 13, 0));
+    EXPECT_TRUE(urlArrives(url("/submitted?q=Gr%C3%BC%C3%9Fe"), from))
+        << harness->describeEvents(from);
+}
+
+TEST_F(RealEngine, PageDialogsAreDismissedAndThePageGoesOn) {
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("loadUrl", url("/dialogs")).value);
+    EXPECT_TRUE(urlArrives(url("/dialogs#after-false"), from)) << harness->describeEvents(from);
+}
+
+TEST_F(RealEngine, BadArgumentsGetClearErrors) {
+    struct Case {
+        const char* method;
+        tk::ChannelValue arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"loadUrl", 5, "error bad-arguments: \"loadUrl\" takes the address as a text, got 5"},
+        {"setSize", List{1.0},
+         "error bad-arguments: Invalid arguments for \"setSize\": expected a list of 2 numbers, "
+         "got [1.0]"},
+        {"setPointerButton", Map{{"button", 9}, {"isDown", true}},
+         "error bad-arguments: Invalid arguments for \"setPointerButton\": button 9 is not a "
+         "PointerButton index"},
+        {"frobnicate", {}, "error: "},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = harness->call(c.method, c.arguments);
+        EXPECT_FALSE(outcome.value) << c.method;
+        EXPECT_EQ(outcome.error.substr(0, std::string(c.error).size()), c.error) << c.method;
+    }
+}
+
+TEST_F(RealEngine, AKilledBrowserComesBackUnderTheSameTexture) {
+    ASSERT_TRUE(harness->load(url("/red")));
+    ASSERT_TRUE(harness->waitForPixel(10, 10, kRed));
+    const pid_t first = harness->plugin().runningEngine()->browserPid();
+    const std::string firstProfile = harness->plugin().runningEngine()->profileFolder();
+    const size_t from = harness->events().size();
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    ASSERT_TRUE(harness->waitForEvent("loadingStateChanged", from,
+                                      [](const tk::ChannelValue& v) { return v.asInt() == 0; }));
+    EXPECT_TRUE(harness->call("setCursorPos", List{1.0, 1.0})
+                    .error.starts_with("error engine-unavailable:"));
+
+    const size_t reloaded = harness->events().size();
+    ASSERT_TRUE(harness->call("reload").value);
+    ASSERT_NE(harness->plugin().runningEngine(), nullptr);
+    EXPECT_NE(harness->plugin().runningEngine()->browserPid(), first);
+    EXPECT_TRUE(harness->waitForEvent("loadingStateChanged", reloaded,
+                                      [](const tk::ChannelValue& v) { return v.asInt() == 2; }));
+    ASSERT_TRUE(harness->load(url("/green")));
+    EXPECT_TRUE(harness->waitForPixel(10, 10, kGreen)) << "no frame in the old texture";
+    struct stat info;
+    EXPECT_TRUE(harness->runUntil([&] { return stat(firstProfile.c_str(), &info) != 0; }))
+        << "the dead browser's profile folder stayed";
+}
+
+// A plugin of its own, so that its whole life lies inside the test.
+TEST(RealEngineLifetime, NothingIsLeftBehindAfterThePluginGoes) {
+    pid_t browser = 0;
+    std::string profile;
+    {
+        EngineHarness own;
+        ASSERT_TRUE(own.initialize().value);
+        browser = own.plugin().runningEngine()->browserPid();
+        profile = own.plugin().runningEngine()->profileFolder();
+        struct stat info;
+        ASSERT_EQ(stat(profile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << "the profile folder is not private";
+    }
+    EXPECT_NE(kill(browser, 0), 0) << "the browser still runs";
+    struct stat info;
+    EXPECT_NE(stat(profile.c_str(), &info), 0) << "the profile folder stayed";
+}
+
+// Whether pid has ended: gone, or a zombie that its new parent has not
+// reaped yet.
+bool processEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const size_t afterName = line.rfind(')');
+    return afterName != std::string::npos && line.substr(afterName + 2, 1) == "Z";
+}
+
+TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char* const argv[] = {const_cast<char*>(KILLED_HOST_PATH), nullptr};
+    pid_t host = 0;
+    ASSERT_EQ(posix_spawn(&host, KILLED_HOST_PATH, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    FILE* lines = fdopen(output[0], "r");
+    int browser = 0;
+    char profile[4096] = {};
+    const bool started = std::fscanf(lines, "%d %4095s", &browser, profile) == 2;
+    std::fclose(lines);
+    kill(host, SIGKILL);
+    waitpid(host, nullptr, 0);
+    ASSERT_TRUE(started) << "the host did not open a view";
+
+    tk::EventLoop loop;
+    struct stat info;
+    const auto cleanedUp = [&] { return processEnded(browser) && stat(profile, &info) != 0; };
+    const tk::TimerId check = loop.startTimer(
+        std::chrono::milliseconds(20),
+        [&] {
+            if (cleanedUp())
+                loop.quit();
+        },
+        true);
+    const tk::TimerId limit = loop.startTimer(std::chrono::seconds(40), [&] { loop.quit(); });
+    loop.run();
+    loop.cancelTimer(check);
+    loop.cancelTimer(limit);
+    EXPECT_TRUE(processEnded(browser)) << "the browser outlived the killed host";
+    EXPECT_NE(stat(profile, &info), 0) << "the profile folder outlived the killed host";
+}
+
+}  // namespace
+}  // namespace native::testing
