@@ -1,5 +1,6 @@
 #include "native/engine_message.h"
 
+#include <algorithm>
 #include <array>
 
 namespace native {
@@ -71,6 +72,9 @@ std::optional<int64_t> integer(const json& object, std::string_view name) {
     }
     return value->get<int64_t>();
 }
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 }  // namespace
 
@@ -235,11 +239,6 @@ std::optional<std::string> readWindowOpenUrl(const json& params) {
     return text(params, "url");
 }
 
-std::optional<std::string> readSecurityState(const json& params) {
-    const json* state = field(params, "visibleSecurityState");
-    return state ? text(*state, "securityState") : std::nullopt;
-}
-
 std::optional<PausedRequest> readRequestPaused(const json& params) {
     auto id = text(params, "requestId");
     const json* request = field(params, "request");
@@ -278,10 +277,8 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
     static const std::array<int8_t, 256> values = [] {
         std::array<int8_t, 256> table;
         table.fill(-1);
-        const std::string_view alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (size_t i = 0; i < alphabet.size(); ++i) {
-            table[uint8_t(alphabet[i])] = int8_t(i);
+        for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+            table[uint8_t(kBase64Alphabet[i])] = int8_t(i);
         }
         return table;
     }();
@@ -315,6 +312,22 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
         bytes.push_back(uint8_t(group >> 2));
     }
     return bytes;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t count = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t j = 0; j < 3; ++j) {
+            group = group << 8 | (j < count ? uint8_t(bytes[i + j]) : 0);
+        }
+        for (size_t j = 0; j < 4; ++j) {
+            text.push_back(j <= count ? kBase64Alphabet[(group >> (18 - 6 * j)) & 63] : '=');
+        }
+    }
+    return text;
 }
 
 }  // namespace native

@@ -90,7 +90,6 @@ std::optional<std::string> readTargetDestroyed(const nlohmann::json& params);
 std::optional<std::string> readDetachedSession(const nlohmann::json& params);
 
 std::optional<std::string> readWindowOpenUrl(const nlohmann::json& params);
-std::optional<std::string> readSecurityState(const nlohmann::json& params);
 
 struct PausedRequest {
     std::string requestId;
@@ -111,5 +110,6 @@ std::optional<NavigationHistory> readNavigationHistory(const nlohmann::json& res
 
 // The JPEG bytes of base64 text; nothing for text that is not base64.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
+std::string encodeBase64(std::string_view bytes);
 
 }  // namespace native

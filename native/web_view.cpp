@@ -3,6 +3,11 @@
 #include <utility>
 
 #include "native/browser_process.h"
+#include "native/load_errors.h"
+#include "native/page_messages.h"
+#include "native/page_script.h"
+#include "native/start_page.h"
+#include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
 
 namespace native {
@@ -27,6 +32,28 @@ constexpr int kNavigationCompleted = 2;
 
 PlatformException engineError(const std::string& message) {
     return PlatformException(kEngineErrorCode, message);
+}
+
+// The engine reports no security state in headless mode (its events belong
+// to the browser window's address bar). A document that committed over
+// HTTPS passed the engine's certificate checks, which headless enforces
+// without exception; plain HTTP is insecure; everything else (about:, data:,
+// error pages) is neutral.
+std::string securityStateOf(std::string_view url) {
+    if (url.starts_with("https://")) {
+        return "secure";
+    }
+    if (url.starts_with("http://")) {
+        return "insecure";
+    }
+    return "neutral";
+}
+
+// Something a page sent that we drop: it goes to the error report, the page
+// goes on.
+void reportPageProblem(const std::string& problem) {
+    tk::reportError(std::make_exception_ptr(tk::ArgumentError(problem)),
+                    "while reading a message from a web page");
 }
 
 }  // namespace
@@ -100,7 +127,14 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                         {
                             {"Page.enable", json::object()},
                             {"Runtime.enable", json::object()},
-                            {"Security.enable", json::object()},
+                            {"Runtime.addBinding", {{"name", kPageBindingName}}},
+                            {"Page.addScriptToEvaluateOnNewDocument", {{"source", pageScript()}}},
+                            // The start page is ours to serve; nothing else
+                            // is intercepted.
+                            {"Fetch.enable",
+                             {{"patterns",
+                               {{{"urlPattern", kStartPageRequestPattern},
+                                 {"requestStage", "Request"}}}}}},
                             // A docked page counts as focused, so that carets
                             // blink and focus events fire as in a window.
                             {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
@@ -122,6 +156,7 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
 
 void WebView::onEngineExit() {
     _engine.reset();
+    _contexts.clear();
     _sessionId.clear();
     _targetId.clear();
     _loading = false;
@@ -184,15 +219,27 @@ void WebView::_loadUrl(const ChannelValue& arguments, tk::MethodResponder respon
 }
 
 void WebView::_navigate(const std::string& url, tk::MethodResponder responder) {
+    std::weak_ptr<WebView> weak = weak_from_this();
     _engine->call("Page.navigate", {{"url", url}}, _sessionId,
-                  [responder](const EngineReply& reply) {
+                  [weak, responder](const EngineReply& reply) {
                       if (reply.error) {
                           return responder.error(engineError(*reply.error));
                       }
                       // A network error is the page's outcome, not a refusal
-                      // of the call; its error page reports it.
+                      // of the call: the call succeeds and the error is an
+                      // event.
+                      if (auto view = weak.lock()) {
+                          view->_onNavigated(reply.result);
+                      }
                       responder.success();
                   });
+}
+
+void WebView::_onNavigated(const json& result) {
+    const auto errorText = readStringField(result, "errorText");
+    if (errorText && !errorText->empty()) {
+        _emit("onLoadError", int(webErrorStatusForEngineError(*errorText)));
+    }
 }
 
 void WebView::_reload(tk::MethodResponder responder) {
@@ -283,6 +330,7 @@ void WebView::onEvent(const EngineEvent& event) {
     if (method == "Page.frameNavigated") {
         if (const auto navigated = readFrameNavigated(event.params);
             navigated && navigated->isMainFrame) {
+            _emitIfChanged("securityStateChanged", _securityState, securityStateOf(navigated->url));
             // An error page stands for the address that failed to load.
             _onMainFrameUrl(navigated->unreachableUrl.empty() ? navigated->url
                                                               : navigated->unreachableUrl);
@@ -302,10 +350,6 @@ void WebView::onEvent(const EngineEvent& event) {
         if (!_loading) {
             _refreshHistory();
         }
-    } else if (method == "Security.visibleSecurityStateChanged") {
-        if (const auto state = readSecurityState(event.params)) {
-            _emitIfChanged("securityStateChanged", _securityState, *state);
-        }
     } else if (method == "Page.javascriptDialogOpening") {
         // Nobody can answer a dialog in a docked page; a headless browser
         // dismisses it, and so do we, so that the page never hangs.
@@ -314,9 +358,126 @@ void WebView::onEvent(const EngineEvent& event) {
         // New windows open in this view (the engine's own window for them is
         // closed by the plugin).
         if (const auto url = readWindowOpenUrl(event.params)) {
-            _engine->call("Page.navigate", {{"url", *url}}, _sessionId);
+            std::weak_ptr<WebView> weak = weak_from_this();
+            _engine->call("Page.navigate", {{"url", *url}}, _sessionId,
+                          [weak](const EngineReply& reply) {
+                              if (auto view = weak.lock(); view && !reply.error) {
+                                  view->_onNavigated(reply.result);
+                              }
+                          });
         }
+    } else if (method == "Fetch.requestPaused") {
+        _onRequestPaused(event.params);
+    } else if (method == "Runtime.executionContextCreated") {
+        if (auto context = readExecutionContextCreated(event.params)) {
+            _contexts[context->id] = std::move(*context);
+        }
+    } else if (method == "Runtime.executionContextDestroyed") {
+        if (const auto id = readExecutionContextDestroyed(event.params)) {
+            _contexts.erase(*id);
+        }
+    } else if (method == "Runtime.executionContextsCleared") {
+        _contexts.clear();
+    } else if (method == "Runtime.bindingCalled") {
+        _onBindingCalled(event.params);
     }
+}
+
+void WebView::_onRequestPaused(const json& params) {
+    const auto request = readRequestPaused(params);
+    if (!request) {
+        return reportPageProblem("The engine paused a request without its address.");
+    }
+    const auto answer = answerStartPageRequest(request->url);
+    if (!answer) {
+        _engine->call("Fetch.continueRequest", {{"requestId", request->requestId}}, _sessionId);
+        return;
+    }
+    json headers = json::array();
+    for (const auto& [name, value] : answer->headers) {
+        headers.push_back({{"name", name}, {"value", value}});
+    }
+    _engine->call("Fetch.fulfillRequest",
+                  {{"requestId", request->requestId},
+                   {"responseCode", answer->status},
+                   {"responsePhrase", answer->reason},
+                   {"responseHeaders", std::move(headers)},
+                   {"body", encodeBase64(answer->body)}},
+                  _sessionId);
+}
+
+void WebView::_onBindingCalled(const json& params) {
+    const auto call = readBindingCalled(params);
+    if (!call || call->name != kPageBindingName) {
+        return;
+    }
+    const auto found = _contexts.find(call->executionContextId);
+    if (found == _contexts.end()) {
+        return reportPageProblem("A page message came from an unknown execution context.");
+    }
+    const ExecutionContext& context = found->second;
+    const bool fromMainFrame = context.frameId == _targetId;
+    PageMessage message = parsePageMessage(call->payload);
+    if (const auto* cursor = std::get_if<CursorChanged>(&message)) {
+        _emit("cursorChanged", cursor->name);
+    } else if (const auto* title = std::get_if<TitleChanged>(&message)) {
+        if (fromMainFrame) {
+            _emitIfChanged("titleChanged", _title, title->title);
+        }
+    } else if (const auto* web = std::get_if<WebMessage>(&message)) {
+        if (fromMainFrame) {
+            _emit("webMessageReceived", web->json);
+        }
+    } else if (const auto* asked = std::get_if<PermissionAsked>(&message)) {
+        _askPermission(context, asked->id, asked->kind, asked->isUserInitiated);
+    } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
+        reportPageProblem("Dropped a page message: " + rejected->reason);
+    }
+}
+
+void WebView::_askPermission(const ExecutionContext& context, int64_t askId,
+                             webview::WebviewPermissionKind kind, bool isUserInitiated) {
+    const std::string_view permission = permissionDescriptorName(kind);
+    // An opaque origin ("null", sandboxed frames, data: documents) cannot
+    // hold a grant, so there is nothing to ask.
+    if (permission.empty() || context.origin.empty() || context.origin == "null") {
+        return _answerPermission(context.id, askId, false);
+    }
+    const std::string url = context.frameId == _targetId && _url ? *_url : context.origin;
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _methods.invokeMethod(
+        "permissionRequested",
+        ChannelValue::Map{
+            {"url", url}, {"permissionKind", int(kind)}, {"isUserInitiated", isUserInitiated}},
+        [weak, contextId = context.id, origin = context.origin, askId,
+         permission = std::string(permission)](const ChannelValue& result,
+                                               std::exception_ptr error) {
+            auto view = weak.lock();
+            if (!view || !view->_engine) {
+                return;
+            }
+            if (error || result != ChannelValue(true)) {
+                return view->_answerPermission(contextId, askId, false);
+            }
+            // Granted to the origin that the engine says asked, before the
+            // page's request goes on.
+            view->_engine->call("Browser.setPermission",
+                                {{"permission", {{"name", permission}}},
+                                 {"setting", "granted"},
+                                 {"origin", origin}},
+                                "", [weak, contextId, askId](const EngineReply& granted) {
+                                    if (auto view = weak.lock(); view && view->_engine) {
+                                        view->_answerPermission(contextId, askId, !granted.error);
+                                    }
+                                });
+        });
+}
+
+void WebView::_answerPermission(int64_t contextId, int64_t askId, bool allowed) {
+    // The context may be gone by now (the page navigated); then nobody waits.
+    _engine->call("Runtime.evaluate",
+                  {{"expression", pageAnswerExpression(askId, allowed)}, {"contextId", contextId}},
+                  _sessionId);
 }
 
 void WebView::_onMainFrameUrl(const std::string& url) {

@@ -11,6 +11,7 @@
 #include "native/engine.h"
 #include "native/view_input.h"
 #include "toolkit/platform/native_channels.h"
+#include "webview/enums.h"
 
 namespace native {
 
@@ -71,6 +72,12 @@ private:
     void _navigate(const std::string& url, tk::MethodResponder responder);
 
     void _onMainFrameUrl(const std::string& url);
+    void _onNavigated(const nlohmann::json& result);
+    void _onRequestPaused(const nlohmann::json& params);
+    void _onBindingCalled(const nlohmann::json& params);
+    void _askPermission(const ExecutionContext& context, int64_t askId,
+                        webview::WebviewPermissionKind kind, bool isUserInitiated);
+    void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
     void _refreshHistory();
     void _emit(const char* type, tk::ChannelValue value);
     void _emitIfChanged(const char* type, std::optional<std::string>& last,
@@ -93,6 +100,9 @@ private:
     std::optional<std::string> _securityState;
     std::optional<std::pair<bool, bool>> _history;
     bool _loading = false;
+    // The page's execution contexts by id: a binding call's context, never
+    // its payload, says which frame and origin spoke.
+    std::map<int64_t, ExecutionContext> _contexts;
 };
 
 }  // namespace native

@@ -1,5 +1,6 @@
 #include "native/webview_plugin.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "native/browser_process.h"
@@ -78,22 +79,12 @@ void WebviewPlugin::_initialize(tk::MethodResponder responder) {
 }
 
 void WebviewPlugin::_onEvent(const EngineEvent& event) {
-    if (event.method == "Target.targetCreated") {
-        // A page that one of ours opened (target=_blank, window.open): the
-        // opener navigates to its address instead (Page.windowOpen), so the
-        // engine's separate window goes.
-        const auto target = readTargetInfo(event.params);
-        if (!target || target->openerId.empty()) {
-            return;
-        }
-        for (const auto& [textureId, view] : _views) {
-            if (view->targetId() == target->openerId) {
-                _engine->call("Target.closeTarget", {{"targetId", target->targetId}}, "");
-                // The new window took the front; a page behind it gets no
-                // frames.
-                _engine->call("Page.bringToFront", nlohmann::json::object(), view->sessionId());
-                return;
-            }
+    if (event.method == "Target.targetCreated" || event.method == "Target.targetInfoChanged") {
+        return _onTarget(event);
+    }
+    if (event.method == "Target.targetDestroyed") {
+        if (const auto targetId = readTargetDestroyed(event.params)) {
+            _popups.erase(*targetId);
         }
         return;
     }
@@ -107,7 +98,33 @@ void WebviewPlugin::_onEvent(const EngineEvent& event) {
     }
 }
 
+void WebviewPlugin::_onTarget(const EngineEvent& event) {
+    // A page that one of ours opened (target=_blank, window.open): the opener
+    // navigates to its address instead (Page.windowOpen), so the engine's
+    // separate page goes at once. (Waiting for its address first stalls the
+    // renderer that it shares with its opener.)
+    const auto target = readTargetInfo(event.params);
+    if (!target) {
+        return;
+    }
+    const auto opener = std::find_if(_views.begin(), _views.end(), [&](const auto& entry) {
+        return !target->openerId.empty() && entry.second->targetId() == target->openerId;
+    });
+    if (opener != _views.end()) {
+        _popups[target->targetId] = opener->second->sessionId();
+    }
+    const auto popup = _popups.find(target->targetId);
+    if (popup == _popups.end()) {
+        return;
+    }
+    _engine->call("Target.closeTarget", {{"targetId", target->targetId}}, "");
+    // The new page took the front; a page behind it gets no frames.
+    _engine->call("Page.bringToFront", nlohmann::json::object(), popup->second);
+    _popups.erase(popup);
+}
+
 void WebviewPlugin::_onExit() {
+    _popups.clear();
     // Destroyed after this task: we are inside one of its callbacks.
     _loop.postTask([dead = std::move(_engine)] {});
     for (const auto& [textureId, view] : _views) {

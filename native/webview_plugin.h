@@ -43,6 +43,7 @@ private:
 
     void _initialize(tk::MethodResponder responder);
     void _onEvent(const EngineEvent& event);
+    void _onTarget(const EngineEvent& event);
     void _onExit();
 
     tk::BinaryMessenger& _messenger;
@@ -52,6 +53,8 @@ private:
     std::string _executable;
     std::shared_ptr<Engine> _engine;
     std::map<int64_t, std::shared_ptr<WebView>> _views;
+    // Pages that our views opened, by target id, with their opener's session.
+    std::map<std::string, std::string> _popups;
 };
 
 }  // namespace native

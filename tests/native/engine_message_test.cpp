@@ -119,6 +119,7 @@ TEST(EngineMessage, Base64DecodesStrictly) {
         ASSERT_EQ(bytes.has_value(), expected.has_value()) << text;
         if (bytes) {
             EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *expected) << text;
+            EXPECT_EQ(encodeBase64(*expected), text) << "the way back";
         }
     }
 }
