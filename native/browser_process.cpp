@@ -147,12 +147,14 @@ bool waitForExit(int pidfd, int millis) {
     return ready > 0;
 }
 
-// Our environment with the home folder moved into the profile: the browser
-// keeps caches and crash reports under the home folder, and nothing of it
-// may outlive the run.
+// Our environment with the home and temporary folders moved into the
+// profile: the browser keeps caches and crash reports under the home folder
+// and its single-instance socket in the temporary folder, and nothing of it
+// may outlive the run, even when the browser is killed.
 std::vector<std::string> browserEnvironment(const std::string& profile) {
     static constexpr std::string_view kMoved[] = {
-        "HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
+        "HOME=",           "TMPDIR=",        "XDG_CONFIG_HOME=",
+        "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable = *entry;
@@ -162,6 +164,7 @@ std::vector<std::string> browserEnvironment(const std::string& profile) {
         }
     }
     variables.push_back("HOME=" + profile);
+    variables.push_back("TMPDIR=" + profile);
     return variables;
 }
 

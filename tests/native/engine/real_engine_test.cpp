@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/native/engine/engine_harness.h"
 
@@ -409,8 +413,23 @@ TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     char* const argv[] = {const_cast<char*>(KILLED_HOST_PATH), nullptr};
+    // A temporary folder of this test's own shows whatever the browser
+    // leaves there (its single-instance socket, for one).
+    char temporary[] = "/tmp/killed-host-XXXXXX";
+    ASSERT_NE(mkdtemp(temporary), nullptr);
+    std::vector<std::string> variables = {std::string("TMPDIR=") + temporary};
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("TMPDIR=")) {
+            variables.emplace_back(*entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     pid_t host = 0;
-    ASSERT_EQ(posix_spawn(&host, KILLED_HOST_PATH, &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&host, KILLED_HOST_PATH, &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     FILE* lines = fdopen(output[0], "r");
@@ -438,6 +457,7 @@ TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
     loop.cancelTimer(limit);
     EXPECT_TRUE(processEnded(browser)) << "the browser outlived the killed host";
     EXPECT_NE(stat(profile, &info), 0) << "the profile folder outlived the killed host";
+    EXPECT_EQ(rmdir(temporary), 0) << "the browser left files in " << temporary;
 }
 
 }  // namespace
