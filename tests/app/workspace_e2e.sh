@@ -64,7 +64,10 @@ fail() {
 page=FFFFFF
 panel=FAFAFA
 
-"$app" >"$shots/app.log" 2>&1 &
+# Without a browser engine: once the engine is ready the application builds
+# its initial workspace anew, which would undo the steps below at a moment
+# that depends on how fast the engine starts.
+WORKSPACE_CHROMIUM=/nonexistent/chromium "$app" >"$shots/app.log" 2>&1 &
 app_pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Workspace$' | head -n 1) || true
