@@ -37,13 +37,17 @@ function(project_library name)
   project_apply_options(${name})
 endfunction()
 
-# project_tests(NAME DIRS dir... DEPS target...): one GoogleTest binary per layer.
+# project_tests(NAME DIRS dir... DEPS target... [RESOURCE_LOCK lock]): one
+# GoogleTest binary per layer; tests that hold the same lock never run at once.
 function(project_tests name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DIRS;DEPS" ${ARGN})
   project_sources(sources ${ARG_DIRS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   project_apply_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts.conf")
+  set(properties ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts.conf")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
