@@ -1,50 +1,17 @@
 #include "toolkit/controls/buttons.h"
 
-#include <algorithm>
 #include <optional>
 
-#include "toolkit/painting/canvas.h"
-#include "toolkit/widgets/basic.h"
 #include "toolkit/controls/icon.h"
 #include "toolkit/controls/pressable.h"
+#include "toolkit/rendering/filled_shape_painter.h"
+#include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 
 namespace tk {
 namespace {
 
 constexpr double kTextButtonRadius = 4;
-
-// Fills the button's shape with the hover or press colour: a rounded rect,
-// or the circle inscribed in the box when there is no corner radius.
-class ButtonOverlay : public CustomPainter {
-public:
-    ButtonOverlay(Color color, std::optional<double> cornerRadius)
-        : _color(color), _cornerRadius(cornerRadius) {}
-
-    void paint(Canvas& canvas, Size size) const override {
-        if (_color.alpha() == 0) {
-            return;
-        }
-        const double diameter = std::min(size.width, size.height);
-        const Rect shape = _cornerRadius
-                               ? Rect::fromLTWH(0, 0, size.width, size.height)
-                               : Rect::fromLTWH((size.width - diameter) / 2,
-                                                (size.height - diameter) / 2, diameter, diameter);
-        canvas.save();
-        canvas.clipRRect(shape, _cornerRadius.value_or(diameter / 2));
-        canvas.fillRect(shape, _color);
-        canvas.restore();
-    }
-
-    bool shouldRepaint(const CustomPainter& old) const override {
-        const auto& o = static_cast<const ButtonOverlay&>(old);
-        return o._color != _color || o._cornerRadius != _cornerRadius;
-    }
-
-private:
-    Color _color;
-    std::optional<double> _cornerRadius;
-};
 
 // What every button shares: the overlay that shows hover and press, the
 // padding and the minimum size on a Pressable.
@@ -60,7 +27,7 @@ WidgetPtr buttonSurface(std::function<void()> onPressed, ButtonStyle style,
                                   : hovered ? style.hoverColor
                                             : colors::transparent;
             return std::make_shared<CustomPaint>(
-                std::make_shared<ButtonOverlay>(overlay, cornerRadius), content);
+                std::make_shared<FilledShapePainter>(overlay, cornerRadius), content);
         });
 }
 

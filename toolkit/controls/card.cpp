@@ -3,48 +3,11 @@
 #include <cmath>
 
 #include "toolkit/core/errors.h"
-#include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/rounded_box.h"
 #include "toolkit/widgets/basic.h"
 
 namespace tk {
 namespace {
-
-class RenderRoundedBox : public RenderBox {
-public:
-    RenderRoundedBox(Color color, double radius, bool clipsChild)
-        : _color(color), _radius(radius), _clipsChild(clipsChild) {}
-
-    void configure(Color color, double radius, bool clipsChild) {
-        if (color == _color && radius == _radius && clipsChild == _clipsChild) {
-            return;
-        }
-        _color = color;
-        _radius = radius;
-        _clipsChild = clipsChild;
-        markNeedsPaint();
-    }
-
-    void paint(Canvas& canvas, Offset offset) override {
-        const Rect shape = Rect::fromOffsetSize(offset, size());
-        canvas.save();
-        canvas.clipRRect(shape, _radius);
-        if (_color.alpha() > 0) {
-            canvas.fillRect(shape, _color);
-        }
-        if (_clipsChild) {
-            paintChildren(canvas, offset);
-        }
-        canvas.restore();
-        if (!_clipsChild) {
-            paintChildren(canvas, offset);
-        }
-    }
-
-private:
-    Color _color;
-    double _radius;
-    bool _clipsChild;
-};
 
 class RoundedBox : public RenderObjectWidget {
 public:

@@ -1,6 +1,6 @@
 #include "toolkit/controls/dialog.h"
 
-#include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/filled_shape_painter.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 
@@ -17,20 +17,6 @@ constexpr double kTitleGap = 16;
 constexpr double kActionsGap = 24;
 constexpr double kActionSpacing = 8;
 const TextStyle kTitleStyle{.fontSize = 20.0, .fontWeight = FontWeight::w500};
-
-// Fills the box with rounded corners; the whole card takes pointer hits, so
-// that a press between its parts never reaches the barrier beneath.
-class CardPainter : public CustomPainter {
-public:
-    void paint(Canvas& canvas, Size size) const override {
-        const Rect rect = Rect::fromOffsetSize({}, size);
-        canvas.save();
-        canvas.clipRRect(rect, kCornerRadius);
-        canvas.fillRect(rect, colors::white);
-        canvas.restore();
-    }
-    bool shouldRepaint(const CustomPainter&) const override { return false; }
-};
 
 WidgetPtr gap(std::optional<double> width, std::optional<double> height) {
     return std::make_shared<SizedBox>(width, height);
@@ -70,7 +56,9 @@ WidgetPtr AlertDialog::build(BuildContext&) const {
     auto body = std::make_shared<Column>(std::move(parts), MainAxisAlignment::start,
                                          CrossAxisAlignment::stretch, MainAxisSize::min);
     auto card = std::make_shared<CustomPaint>(
-        std::make_shared<CardPainter>(),
+        // The whole card takes pointer hits, so that a press between its parts
+        // never reaches the barrier beneath.
+        std::make_shared<FilledShapePainter>(colors::white, kCornerRadius),
         std::make_shared<Padding>(EdgeInsets::all(kPadding), std::move(body)));
     return std::make_shared<Padding>(
         kInset, std::make_shared<Center>(std::make_shared<ConstrainedBox>(

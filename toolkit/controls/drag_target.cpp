@@ -2,30 +2,22 @@
 
 #include <algorithm>
 
+#include "toolkit/controls/overlay.h"
 #include "toolkit/core/error_report.h"
 #include "toolkit/input/gesture_recognizer.h"
+#include "toolkit/rendering/drag_target_box.h"
 #include "toolkit/rendering/hit_test.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/offstage.h"
-#include "toolkit/controls/overlay.h"
 #include "toolkit/widgets/pointer_widgets.h"
 
 namespace tk {
 
 class DragAvatar;
 
-// The render box of a DragTarget, which a drag finds by hit testing. It
-// outlives its target when a drag still holds it; target is cleared then.
-class RenderDragTarget : public RenderBehaviorBox {
-public:
-    using RenderBehaviorBox::RenderBehaviorBox;
-    DragTargetState* target = nullptr;
-};
-
-using RenderDragTargetPtr = std::shared_ptr<RenderDragTarget>;
-
-class DragTargetState : public State<DragTargetBase> {
+// The state of a DragTarget is what its render box stands for in drags.
+class DragTargetState : public State<DragTargetBase>, public RenderDragTarget::Target {
 public:
     // Answers whether the target takes the avatar's data.
     bool didEnter(const DragAvatar& avatar);
@@ -34,12 +26,12 @@ public:
     void didDrop(const DragAvatar& avatar);
 
     void attach(const RenderDragTargetPtr& box) {
-        box->target = this;
+        box->setTarget(this);
         _box = box;
     }
     void dispose() override {
         if (RenderDragTargetPtr box = _box.lock()) {
-            box->target = nullptr;
+            box->setTarget(nullptr);
         }
     }
     WidgetPtr build(BuildContext& context) override;
@@ -128,12 +120,17 @@ private:
         }
     }
 
+    // Only a DragTargetState sets itself as a box's target.
+    static DragTargetState* targetOf(const RenderDragTarget& box) {
+        return static_cast<DragTargetState*>(box.target());
+    }
+
     std::vector<RenderDragTargetPtr> _targetsUnderPointer() const {
         std::vector<RenderDragTargetPtr> targets;
         const HitTestResult hits = _binding.hitTest(_position);
         for (const HitTestEntry& entry : hits.path()) {
             auto box = std::dynamic_pointer_cast<RenderDragTarget>(entry.target);
-            if (box && box->target != nullptr) {
+            if (box && targetOf(*box) != nullptr) {
                 targets.push_back(std::move(box));
             }
         }
@@ -149,23 +146,23 @@ private:
             _leaveAll();
             for (RenderDragTargetPtr& box : targets) {
                 _entered.push_back(box);
-                if (box->target->didEnter(*this)) {
+                if (targetOf(*box)->didEnter(*this)) {
                     _accepting = box;
                     break;
                 }
             }
         }
         for (const RenderDragTargetPtr& box : _entered) {
-            if (box->target != nullptr) {
-                box->target->didMove(*this);
+            if (targetOf(*box) != nullptr) {
+                targetOf(*box)->didMove(*this);
             }
         }
     }
 
     void _leaveAll() {
         for (const RenderDragTargetPtr& box : _entered) {
-            if (box->target != nullptr) {
-                box->target->didLeave(*this);
+            if (targetOf(*box) != nullptr) {
+                targetOf(*box)->didLeave(*this);
             }
         }
         _entered.clear();
@@ -174,9 +171,9 @@ private:
 
     void _finish(bool released) {
         _binding.gestures().router.removeRoute(_pointer, _route);
-        const bool accepted = released && _accepting && _accepting->target != nullptr;
+        const bool accepted = released && _accepting && targetOf(*_accepting) != nullptr;
         if (accepted) {
-            _accepting->target->didDrop(*this);
+            targetOf(*_accepting)->didDrop(*this);
             std::erase(_entered, _accepting);
         }
         _leaveAll();

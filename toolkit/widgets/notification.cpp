@@ -1,32 +1,9 @@
 #include "toolkit/widgets/notification.h"
 
-#include <optional>
-
 #include "toolkit/core/error_report.h"
+#include "toolkit/rendering/size_changed_box.h"
 
 namespace tk {
-namespace {
-
-class RenderSizeChangedWithCallback : public RenderBox {
-public:
-    explicit RenderSizeChangedWithCallback(std::function<void()> onChanged)
-        : _onChanged(std::move(onChanged)) {}
-
-protected:
-    void performLayout() override {
-        RenderBox::performLayout();
-        if (_previous && *_previous != size()) {
-            _onChanged();
-        }
-        _previous = size();
-    }
-
-private:
-    std::function<void()> _onChanged;
-    std::optional<Size> _previous;
-};
-
-}  // namespace
 
 void Notification::dispatch(BuildContext& context) const {
     context.visitAncestorElements([this](Element& element) {
