@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <thread>
 #include <unordered_map>
 
 #include "toolkit/core/errors.h"
@@ -114,6 +115,55 @@ private:
     std::unordered_map<LineKey, std::shared_ptr<const ShapedLine>, LineKeyHash> _recent, _older;
 };
 
+// The fonts that preloadFonts loads on its own thread. Only the UI thread
+// touches this object; the loading thread is the only user of the engine
+// until the UI thread joins it.
+class FontPreload {
+public:
+    ~FontPreload() { finish(); }
+
+    void start(std::vector<LineKey> samples) {
+        if (_engineInUse || _thread.joinable()) {
+            return;
+        }
+        _thread = std::thread([samples = std::move(samples)] {
+            for (const LineKey& sample : samples) {
+                TextEngine::instance().line(sample);
+            }
+        });
+    }
+
+    // The engine, once no other thread uses it.
+    TextEngine& engine() {
+        finish();
+        _engineInUse = true;
+        return TextEngine::instance();
+    }
+
+private:
+    void finish() {
+        if (_thread.joinable()) {
+            _thread.join();
+        }
+    }
+
+    std::thread _thread;
+    bool _engineInUse = false;
+};
+
+FontPreload& fontPreload() {
+    static FontPreload preload;
+    return preload;
+}
+
+TextStyle resolvedStyle(const TextStyle& style) {
+    TextStyle resolved = defaultTextStyle().merge(style);
+    if (!(*resolved.fontSize > 0) || !std::isfinite(*resolved.fontSize)) {
+        throw ArgumentError("Font size must be a positive number");
+    }
+    return resolved;
+}
+
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
 }
@@ -138,15 +188,26 @@ TextStyle defaultTextStyle() {
             .fontWeight = FontWeight::normal};
 }
 
+void preloadFonts(std::vector<TextStyle> styles) {
+    // Lower-case letters and digits: every text face has them, and so has
+    // the icon font, whose ligatures are spelt with them; characters a face
+    // lacks would send fontconfig through every font on the system.
+    constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<LineKey> samples;
+    for (const TextStyle& style : styles) {
+        const TextStyle resolved = resolvedStyle(style);
+        samples.push_back(
+            {kSample, *resolved.fontFamily, *resolved.fontSize, *resolved.fontWeight, kInfinity});
+    }
+    fontPreload().start(std::move(samples));
+}
+
 TextLayout::TextLayout(std::string text, const TextStyle& style, Options options)
     : _impl(std::make_unique<Impl>()) {
     if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
         throw ArgumentError("Text must be valid UTF-8 without NUL characters");
     }
-    TextStyle resolved = defaultTextStyle().merge(style);
-    if (!(*resolved.fontSize > 0) || !std::isfinite(*resolved.fontSize)) {
-        throw ArgumentError("Font size must be a positive number");
-    }
+    TextStyle resolved = resolvedStyle(style);
     if (options.maxWidth && !(*options.maxWidth >= 0)) {
         throw ArgumentError("Max width must not be negative");
     }
@@ -155,7 +216,7 @@ TextLayout::TextLayout(std::string text, const TextStyle& style, Options options
     // for Pango's units is no limit.
     const bool limited =
         options.ellipsis && options.maxWidth && *options.maxWidth * PANGO_SCALE < double(INT_MAX);
-    _impl->line = TextEngine::instance().line({text, *resolved.fontFamily, *resolved.fontSize,
+    _impl->line = fontPreload().engine().line({text, *resolved.fontFamily, *resolved.fontSize,
                                                *resolved.fontWeight,
                                                limited ? *options.maxWidth : kInfinity});
     _impl->text = std::move(text);

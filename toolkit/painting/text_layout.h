@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/painting/text_style.h"
@@ -16,6 +17,13 @@ std::string toValidUtf8(std::string_view text);
 
 // The style of text that sets nothing itself: DejaVu Sans, 14 px, black.
 TextStyle defaultTextStyle();
+
+// Starts loading the fonts of styles (unset fields as in defaultTextStyle())
+// on another thread, so that a program's first layouts need not wait for
+// fontconfig and the font files: call it before work that does not need
+// text, such as opening a window. The first layout waits for the loading to
+// end. Does nothing once text has been laid out, or while fonts load.
+void preloadFonts(std::vector<TextStyle> styles);
 
 // One line of shaped text (Pango underneath). Built from a fully resolved
 // style; unset fields fall back to defaultTextStyle(). Immutable.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "tests/toolkit/painting/pixel_helpers.h"
@@ -147,6 +148,33 @@ TEST(TextLayout, MeasuresTheSameAndDrawsSharperAtAHigherPixelRatio) {
     const Rect inkOne = test::paintedBounds(one), inkTwo = test::paintedBounds(two);
     EXPECT_NEAR(inkTwo.width(), 2 * inkOne.width(), 2);
     EXPECT_NEAR(inkTwo.height(), 2 * inkOne.height(), 2);
+}
+
+// Fonts load once per process: these run in a process of their own (the
+// threadsafe style of death tests starts the test binary afresh).
+[[noreturn]] void layOutAfterAPreload() {
+    preloadFonts({{.fontSize = 13.0}, {.fontSize = 13.0, .fontWeight = FontWeight::bold}});
+    const bool measured = TextLayout("Child 3", {.fontSize = 13.0}).size() == Size{45, 17};
+    // Too late to help: fonts now load where text needs them.
+    preloadFonts({{.fontSize = 20.0}});
+    const bool bigger = TextLayout("Child 3", {.fontSize = 20.0}).size().width > 45;
+    std::exit(measured && bigger ? 0 : 1);
+}
+
+[[noreturn]] void endWhileFontsLoad() {
+    preloadFonts({{}});
+    std::exit(0);
+}
+
+TEST(PreloadFontsDeathTest, LayoutsWaitForThePreloadAndMeasureAsWithout) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(layOutAfterAPreload(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(endWhileFontsLoad(), testing::ExitedWithCode(0), "")
+        << "a program that ends while fonts load ends cleanly";
+}
+
+TEST(PreloadFonts, RefusesAStyleThatCannotBeLaidOut) {
+    EXPECT_THROW(preloadFonts({{}, {.fontSize = 0.0}}), ArgumentError);
 }
 
 }  // namespace
