@@ -65,8 +65,11 @@ public:
 
 private:
     // Two generations approximate least-recently-used eviction: a line asked
-    // for within the last kGeneration misses of the recent map survives.
-    static constexpr size_t kGeneration = 256;
+    // for within the last kGeneration misses of the recent map survives. A
+    // frame of a big workspace asks for about 600 lines (400 panels); when a
+    // frame asks for more than a generation holds, every frame shapes its
+    // lines again.
+    static constexpr size_t kGeneration = 1024;
 
     TextEngine()
         : _fontMap(pango_cairo_font_map_new()), _context(pango_font_map_create_context(_fontMap)) {
