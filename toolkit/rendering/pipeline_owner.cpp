@@ -84,8 +84,10 @@ void PipelineOwner::runFrameCallbacks(Duration timeStamp) {
     _frameTimeStamp = timeStamp;
     std::map<FrameCallbackId, std::function<void(Duration)>> due;
     due.swap(_frameCallbacks);
-    for (const auto& [id, fn] : due) {
-        guarded("in a frame callback", [&] { fn(timeStamp); });
+    // Not a structured binding: clang 14, which builds the fuzz targets,
+    // cannot capture one.
+    for (const auto& entry : due) {
+        guarded("in a frame callback", [&] { entry.second(timeStamp); });
     }
 }
 
