@@ -445,7 +445,9 @@ void InheritedElement::mount(Element* parent, BuildOwner& owner) {
     Element::mount(parent, owner);
     auto map = _inheritedWidgets ? std::make_shared<InheritedMap>(*_inheritedWidgets)
                                  : std::make_shared<InheritedMap>();
-    (*map)[typeid(widget())] = this;
+    // Through a reference: clang warns about a call inside typeid.
+    const Widget& shown = widget();
+    (*map)[typeid(shown)] = this;
     _inheritedWidgets = std::move(map);
     rebuild(true);
 }
