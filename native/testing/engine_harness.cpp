@@ -1,4 +1,4 @@
-#include "tests/native/engine/engine_harness.h"
+#include "native/testing/engine_harness.h"
 
 #include <cstdlib>
 

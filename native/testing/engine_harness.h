@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "native/testing/test_http_server.h"
 #include "native/webview_plugin.h"
-#include "tests/native/engine/test_http_server.h"
 #include "toolkit/async/event_loop.h"
 #include "toolkit/async/stream.h"
 #include "toolkit/platform/messenger.h"

@@ -1,4 +1,4 @@
-#include "tests/native/engine/test_http_server.h"
+#include "native/testing/test_http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

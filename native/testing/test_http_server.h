@@ -7,8 +7,8 @@
 
 namespace native::testing {
 
-// A tiny HTTP/1.0 server on 127.0.0.1 for the engine tests: fixed pages by
-// path, 404 for the rest, one connection at a time.
+// A tiny HTTP/1.0 server on 127.0.0.1 for the engine tests and benchmarks:
+// fixed pages by path, 404 for the rest, one connection at a time.
 class TestHttpServer {
 public:
     struct Page {

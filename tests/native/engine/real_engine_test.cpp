@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/native/engine/engine_harness.h"
+#include "native/testing/engine_harness.h"
 
 namespace native::testing {
 namespace {
