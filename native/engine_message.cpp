@@ -254,6 +254,29 @@ std::optional<PausedRequest> readRequestPaused(const json& params) {
         .requestId = std::move(*id), .url = std::move(*url), .method = std::move(*method)};
 }
 
+std::optional<RequestSent> readRequestWillBeSent(const json& params) {
+    auto id = text(params, "requestId");
+    RequestSent sent;
+    if (!id || !optionalText(params, "frameId", sent.frameId) ||
+        !optionalText(params, "type", sent.type)) {
+        return std::nullopt;
+    }
+    sent.requestId = std::move(*id);
+    return sent;
+}
+
+std::optional<LoadingFailed> readLoadingFailed(const json& params) {
+    auto id = text(params, "requestId");
+    auto errorText = text(params, "errorText");
+    const json* canceled = field(params, "canceled");
+    if (!id || !errorText || (canceled && !canceled->is_boolean())) {
+        return std::nullopt;
+    }
+    return LoadingFailed{.requestId = std::move(*id),
+                         .errorText = std::move(*errorText),
+                         .canceled = canceled && canceled->get<bool>()};
+}
+
 std::optional<std::string> readStringField(const json& result, std::string_view name) {
     return text(result, name);
 }

@@ -98,6 +98,22 @@ struct PausedRequest {
 };
 std::optional<PausedRequest> readRequestPaused(const nlohmann::json& params);
 
+// Network.requestWillBeSent: a request and the frame it loads for. frameId
+// and type are empty when the engine leaves them out.
+struct RequestSent {
+    std::string requestId;
+    std::string frameId;
+    std::string type;
+};
+std::optional<RequestSent> readRequestWillBeSent(const nlohmann::json& params);
+
+struct LoadingFailed {
+    std::string requestId;
+    std::string errorText;
+    bool canceled = false;
+};
+std::optional<LoadingFailed> readLoadingFailed(const nlohmann::json& params);
+
 // Results of our commands.
 std::optional<std::string> readStringField(const nlohmann::json& result, std::string_view field);
 

@@ -128,6 +128,9 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                             {"Page.enable", json::object()},
                             {"Runtime.enable", json::object()},
                             {"Runtime.addBinding", {{"name", kPageBindingName}}},
+                            // Loads that the page starts (links, forms,
+                            // scripts) fail only where the network says so.
+                            {"Network.enable", json::object()},
                             {"Page.addScriptToEvaluateOnNewDocument", {{"source", pageScript()}}},
                             // The start page is ours to serve; nothing else
                             // is intercepted.
@@ -156,6 +159,7 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
 
 void WebView::onEngineExit() {
     _engine.reset();
+    _documentRequest.clear();
     _contexts.clear();
     _sessionId.clear();
     _targetId.clear();
@@ -238,8 +242,18 @@ void WebView::_navigate(const std::string& url, tk::MethodResponder responder) {
 void WebView::_onNavigated(const json& result) {
     const auto errorText = readStringField(result, "errorText");
     if (errorText && !errorText->empty()) {
-        _emit("onLoadError", int(webErrorStatusForEngineError(*errorText)));
+        _reportLoadError(readStringField(result, "loaderId").value_or(""), *errorText);
     }
+}
+
+void WebView::_reportLoadError(const std::string& loaderId, const std::string& errorText) {
+    if (!loaderId.empty()) {
+        if (loaderId == _failedLoader) {
+            return;
+        }
+        _failedLoader = loaderId;
+    }
+    _emit("onLoadError", int(webErrorStatusForEngineError(errorText)));
 }
 
 void WebView::_reload(tk::MethodResponder responder) {
@@ -365,6 +379,20 @@ void WebView::onEvent(const EngineEvent& event) {
                                   view->_onNavigated(reply.result);
                               }
                           });
+        }
+    } else if (method == "Network.requestWillBeSent") {
+        if (const auto sent = readRequestWillBeSent(event.params);
+            sent && sent->frameId == _targetId && sent->type == "Document") {
+            _documentRequest = sent->requestId;
+        }
+    } else if (method == "Network.loadingFailed") {
+        const auto failed = readLoadingFailed(event.params);
+        // A load that another one replaced was canceled, not failed.
+        if (failed && !_documentRequest.empty() && failed->requestId == _documentRequest) {
+            _documentRequest.clear();
+            if (!failed->canceled) {
+                _reportLoadError(failed->requestId, failed->errorText);
+            }
         }
     } else if (method == "Fetch.requestPaused") {
         _onRequestPaused(event.params);

@@ -73,6 +73,9 @@ private:
 
     void _onMainFrameUrl(const std::string& url);
     void _onNavigated(const nlohmann::json& result);
+    // One report per failed load, whether our navigation's reply or the
+    // network tells first.
+    void _reportLoadError(const std::string& loaderId, const std::string& errorText);
     void _onRequestPaused(const nlohmann::json& params);
     void _onBindingCalled(const nlohmann::json& params);
     void _askPermission(const ExecutionContext& context, int64_t askId,
@@ -100,6 +103,10 @@ private:
     std::optional<std::string> _securityState;
     std::optional<std::pair<bool, bool>> _history;
     bool _loading = false;
+    // The main frame's document request in flight, and the last load whose
+    // failure was reported (a navigation's request id is its loader id).
+    std::string _documentRequest;
+    std::string _failedLoader;
     // The page's execution contexts by id: a binding call's context, never
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;

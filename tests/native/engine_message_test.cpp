@@ -86,6 +86,19 @@ TEST(EngineMessage, EventReadersRefuseMissingOrMistypedFields) {
         readBindingCalled(json::parse(R"({"name":"b","payload":{},"executionContextId":1})")));
     EXPECT_FALSE(readTargetInfo(json::parse(R"({"targetInfo":{"targetId":"T","type":"page"}})")));
     EXPECT_FALSE(readRequestPaused(json::parse(R"({"requestId":"R","request":{"url":"u"}})")));
+
+    const auto sent = readRequestWillBeSent(json::parse(R"({"requestId":"R","type":"Document"})"));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->type, "Document");
+    EXPECT_EQ(sent->frameId, "");
+    EXPECT_FALSE(readRequestWillBeSent(json::parse(R"({"requestId":"R","frameId":7})")));
+    const auto failedLoad = readLoadingFailed(
+        json::parse(R"({"requestId":"R","errorText":"net::ERR_ABORTED","canceled":true})"));
+    ASSERT_TRUE(failedLoad);
+    EXPECT_TRUE(failedLoad->canceled);
+    EXPECT_FALSE(
+        readLoadingFailed(json::parse(R"({"requestId":"R","errorText":"e","canceled":1})")));
+    EXPECT_FALSE(readLoadingFailed(json::parse(R"({"requestId":"R"})")));
 }
 
 TEST(EngineMessage, HistoryNeedsACurrentIndexInsideItsEntries) {

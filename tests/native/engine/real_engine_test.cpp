@@ -83,6 +83,10 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "__workspaceHost(JSON.stringify({kind: 'permission', id: 77, permission: 'camera',"
       " userInitiated: true, origin: 'http://127.0.0.1'}));"
       "</script>"}},
+    {"/visibility",
+     {"text/html",
+      "<!doctype html><script>workspaceHost.postMessage(document.visibilityState);"
+      "</script>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -176,9 +180,8 @@ TEST_F(RealEngine, ClickOnALinkChangesTheAddress) {
     EXPECT_TRUE(urlArrives(url("/green"), from));
 }
 
-// Disabled: after a page opened a new window, later pages of the same site
-// stop getting frames and running timers in some runs (always under the
-// sanitizers), although the new window's address does reach the view.
+// The view's page must stay the one shown: later pages of the same site,
+// which share the opener's renderer, keep getting frames and running timers.
 TEST_F(RealEngine, DISABLED_NewWindowsOpenInTheSameView) {
     const TestHttpServer site(kPages);
     ASSERT_TRUE(harness->load(site.url("/blank-link")));
@@ -187,6 +190,14 @@ TEST_F(RealEngine, DISABLED_NewWindowsOpenInTheSameView) {
     click(200, 150);
     EXPECT_TRUE(urlArrives(site.url("/green"), from));
     EXPECT_TRUE(harness->waitForPixel(200, 150, kGreen));
+
+    const size_t later = harness->events().size();
+    ASSERT_TRUE(harness->load(site.url("/visibility")));
+    EXPECT_TRUE(harness->waitForEvent("webMessageReceived", later, [](const tk::ChannelValue& v) {
+        return v.asString() == "\"visible\"";
+    })) << harness->describeEvents(later);
+    ASSERT_TRUE(harness->load(site.url("/red")));
+    EXPECT_TRUE(harness->waitForPixel(200, 150, kRed)) << "the page's frames stopped";
 }
 
 TEST_F(RealEngine, TheWheelScrollsThePage) {
@@ -305,8 +316,8 @@ TEST_F(RealEngine, AForgedAskNamingAnotherOriginIsDroppedUnasked) {
     EXPECT_EQ(harness->permissionRequests().size(), asked);
 }
 
-TEST_F(RealEngine, ALoadErrorIsMappedToItsStatus) {
-    // A port that nothing listens on any more.
+// An address on a port that nothing listens on any more.
+std::string refusedUrl() {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -315,16 +326,45 @@ TEST_F(RealEngine, ALoadErrorIsMappedToItsStatus) {
     bind(probe, reinterpret_cast<sockaddr*>(&address), length);
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     close(probe);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
 
-    const size_t from = harness->events().size();
-    const auto outcome = harness->call("loadUrl", refused);
-    EXPECT_TRUE(outcome.value) << "a network error is no refusal of the call: " << outcome.error;
+// Reported once, whether the application asked for the load or the page
+// started it.
+TEST_F(RealEngine, ALoadErrorIsMappedToItsStatus) {
+    const std::string refused = refusedUrl();
+    const TestHttpServer linking(
+        {{"/dead-link",
+          {"text/html", "<!doctype html><body style='margin:0'><a href='" + refused +
+                            "' style='display:block;width:400px;"
+                            "height:300px;background:#00f'>dead</a>"}}});
     const int cannotConnect = 12;
-    EXPECT_TRUE(harness->waitForEvent("onLoadError", from, [&](const tk::ChannelValue& v) {
-        return v.asInt() == cannotConnect;
-    })) << harness->describeEvents(from);
-    EXPECT_TRUE(urlArrives(refused, from)) << "the address shown is the one that failed";
+    for (const bool byLink : {false, true}) {
+        SCOPED_TRACE(byLink ? "a link" : "loadUrl");
+        size_t from = harness->events().size();
+        if (byLink) {
+            ASSERT_TRUE(harness->load(linking.url("/dead-link")));
+            ASSERT_TRUE(harness->waitForPixel(200, 150, kBlue));
+            from = harness->events().size();
+            click(200, 150);
+        } else {
+            const auto outcome = harness->call("loadUrl", refused);
+            EXPECT_TRUE(outcome.value)
+                << "a network error is no refusal of the call: " << outcome.error;
+        }
+        EXPECT_TRUE(harness->waitForEvent("onLoadError", from, [&](const tk::ChannelValue& v) {
+            return v.asInt() == cannotConnect;
+        })) << harness->describeEvents(from);
+        EXPECT_TRUE(urlArrives(refused, from)) << "the address shown is the one that failed";
+        ASSERT_TRUE(harness->waitForEvent(
+            "loadingStateChanged", from, [](const tk::ChannelValue& v) { return v.asInt() == 2; }));
+        ASSERT_TRUE(harness->load(url("/red")));
+        size_t reports = 0;
+        for (size_t i = from; i < harness->events().size(); ++i) {
+            reports += harness->events()[i]["type"].asString() == "onLoadError";
+        }
+        EXPECT_EQ(reports, 1u) << harness->describeEvents(from);
+    }
 }
 
 TEST_F(RealEngine, BadArgumentsGetClearErrors) {
