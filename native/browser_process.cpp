@@ -26,10 +26,6 @@ constexpr int kExitGraceMillis = 500;
 constexpr int kRemovalAttempts = 480;
 constexpr long kRemovalRetryNanos = 250'000'000;
 
-// Descriptors of the pipe protocol, fixed by the browser.
-constexpr int kBrowserCommandFd = 3;
-constexpr int kBrowserReplyFd = 4;
-
 [[noreturn]] void fail(const std::string& what) {
     throw EngineStartError(what + ": " + std::strerror(errno));
 }
@@ -78,8 +74,9 @@ void arrangeDescriptorsInChild(const int* sources, int count) {
         _exit(127);
     }
     resetSignalsInChild();
-    // 0-2 /dev/null, 3 commands, 4 replies, 5 the exec error report, which
-    // a successful exec closes.
+    // 0-2 /dev/null, 3 commands, 4 replies (the descriptors of the pipe
+    // protocol, fixed by the browser), 5 the exec error report, which a
+    // successful exec closes.
     const int arranged[6] = {descriptors[0], descriptors[1], descriptors[2],
                              descriptors[3], descriptors[4], errorPipe};
     arrangeDescriptorsInChild(arranged, 6);
