@@ -123,8 +123,13 @@ bool EngineHarness::load(const std::string& url) {
     if (!call("loadUrl", url).value) {
         return false;
     }
-    return waitForEvent("loadingStateChanged", from,
-                        [](const tk::ChannelValue& state) { return state.asInt() == 2; });
+    // The previous page may still finish loading after the call: its end
+    // must not count as this load's, so the end must follow a start.
+    bool started = false;
+    return waitForEvent("loadingStateChanged", from, [&](const tk::ChannelValue& state) {
+        started = started || state.asInt() == 1;
+        return started && state.asInt() == 2;
+    });
 }
 
 std::optional<uint32_t> EngineHarness::pixel(int x, int y) const {

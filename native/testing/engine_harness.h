@@ -42,7 +42,7 @@ public:
 
     Outcome initialize();
     Outcome call(const std::string& method, tk::ChannelValue arguments = {});
-    // Loads url and waits until its load completed.
+    // Loads url and waits until its load completed (a start, then an end).
     bool load(const std::string& url);
 
     int64_t textureId() const { return _textureId; }

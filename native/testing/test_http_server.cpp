@@ -28,6 +28,9 @@ TestHttpServer::TestHttpServer(std::map<std::string, Page> pages) : _pages(std::
 TestHttpServer::~TestHttpServer() {
     _stopping = true;
     _thread.join();
+    for (std::thread& connection : _connections) {
+        connection.join();
+    }
     close(_listener);
 }
 
@@ -43,8 +46,10 @@ void TestHttpServer::_serve() {
         }
         const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
-            _answer(connection);
-            close(connection);
+            _connections.emplace_back([this, connection] {
+                _answer(connection);
+                close(connection);
+            });
         }
     }
 }
@@ -53,7 +58,13 @@ void TestHttpServer::_answer(int connection) {
     std::string request;
     char buffer[4096];
     pollfd readable{.fd = connection, .events = POLLIN, .revents = 0};
-    while (request.find("\r\n\r\n") == std::string::npos && poll(&readable, 1, 2000) > 0) {
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        if (_stopping) {
+            return;
+        }
+        if (poll(&readable, 1, 50) <= 0) {
+            continue;
+        }
         const ssize_t got = read(connection, buffer, sizeof buffer);
         if (got <= 0) {
             return;

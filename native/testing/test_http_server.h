@@ -4,11 +4,14 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace native::testing {
 
 // A tiny HTTP/1.0 server on 127.0.0.1 for the engine tests and benchmarks:
-// fixed pages by path, 404 for the rest, one connection at a time.
+// fixed pages by path, 404 for the rest. Each connection has a thread of its
+// own: the browser opens connections ahead of its requests, and a connection
+// that never sends one must not hold up the others.
 class TestHttpServer {
 public:
     struct Page {
@@ -31,6 +34,7 @@ private:
     int _port = 0;
     std::atomic<bool> _stopping{false};
     std::thread _thread;
+    std::vector<std::thread> _connections;  // touched by _thread only, until it ends
 };
 
 }  // namespace native::testing

@@ -182,7 +182,7 @@ TEST_F(RealEngine, ClickOnALinkChangesTheAddress) {
 
 // The view's page must stay the one shown: later pages of the same site,
 // which share the opener's renderer, keep getting frames and running timers.
-TEST_F(RealEngine, DISABLED_NewWindowsOpenInTheSameView) {
+TEST_F(RealEngine, NewWindowsOpenInTheSameView) {
     const TestHttpServer site(kPages);
     ASSERT_TRUE(harness->load(site.url("/blank-link")));
     ASSERT_TRUE(harness->waitForPixel(200, 150, kBlue));
