@@ -130,7 +130,10 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                             {"Runtime.addBinding", {{"name", kPageBindingName}}},
                             // Loads that the page starts (links, forms,
                             // scripts) fail only where the network says so.
-                            {"Network.enable", json::object()},
+                            // Nothing asks for bodies, so the engine keeps
+                            // none for us.
+                            {"Network.enable",
+                             {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}}},
                             {"Page.addScriptToEvaluateOnNewDocument", {{"source", pageScript()}}},
                             // The start page is ours to serve; nothing else
                             // is intercepted.
