@@ -53,6 +53,13 @@ double median(std::vector<double> samples) {
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // A page-like 1024 x 768 picture (gradients, hard edges, fine detail), as
 // base64 JPEG of the quality the screencast asks for.
 std::string pageLikeFrame() {
@@ -93,6 +100,9 @@ void BM_DecodeAndPublishFrame(benchmark::State& state) {
     const int64_t id = textures.registerTexture();
     textures.addFrameListener(id, [&] { loop.quit(); });
     std::vector<double> samples;
+    // The work itself, on both threads, which the machine's load does not
+    // stretch as it stretches the wall-clock time.
+    const double cpuBefore = cpuSeconds();
     {
         FrameDecoder decoder(textures);
         for (auto _ : state) {
@@ -107,6 +117,8 @@ void BM_DecodeAndPublishFrame(benchmark::State& state) {
         }
     }
     state.counters["median_ms"] = median(samples);
+    state.counters["cpu_ms_per_frame"] =
+        (cpuSeconds() - cpuBefore) * 1000 / double(std::max<size_t>(samples.size(), 1));
     state.counters["jpeg_kb"] = double(frame.size()) * 3 / 4 / 1024;
 }
 BENCHMARK(BM_DecodeAndPublishFrame)
@@ -118,17 +130,27 @@ std::string dataUrl(std::string_view html) {
     return "data:text/html;base64," + encodeBase64(html);
 }
 
-// A view of the real browser at 1024 x 768 showing html; nothing (and the
-// benchmark skipped) when the browser is missing or fails.
-std::unique_ptr<EngineHarness> openView(benchmark::State& state, std::string_view html) {
-    const std::string executable = browserExecutable();
+// The browser to run; nothing (and the benchmark skipped) when it is not
+// installed.
+std::optional<std::string> installedBrowser(benchmark::State& state) {
+    std::string executable = browserExecutable();
     if (access(executable.c_str(), X_OK) != 0) {
         state.SkipWithError(("no web browser at " + executable +
                              ": install Debian's chromium or point WORKSPACE_CHROMIUM at one")
                                 .c_str());
+        return std::nullopt;
+    }
+    return executable;
+}
+
+// A view of the real browser at 1024 x 768 showing html; nothing (and the
+// benchmark skipped) when the browser is missing or fails.
+std::unique_ptr<EngineHarness> openView(benchmark::State& state, std::string_view html) {
+    const auto executable = installedBrowser(state);
+    if (!executable) {
         return nullptr;
     }
-    auto harness = std::make_unique<EngineHarness>(executable);
+    auto harness = std::make_unique<EngineHarness>(*executable);
     const auto created = harness->initialize();
     if (!created.value) {
         state.SkipWithError(("the view did not open: " + created.error).c_str());
@@ -160,13 +182,6 @@ function draw(time) {
 }
 requestAnimationFrame(draw);
 </script>)";
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Resident and proportional set sizes in megabytes.
 struct Memory {
@@ -321,14 +336,14 @@ BENCHMARK(BM_PressToChangedFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 // From constructing the plugin (the browser starts on the first view) to the
 // first frame of a page on the UI thread.
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::string executable = browserExecutable();
-    if (access(executable.c_str(), X_OK) != 0) {
-        return state.SkipWithError(("no web browser at " + executable).c_str());
+    const auto executable = installedBrowser(state);
+    if (!executable) {
+        return;
     }
     std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
-        EngineHarness harness(executable);
+        EngineHarness harness(*executable);
         std::optional<double> firstFrame;
         if (!harness.initialize().value) {
             state.SkipWithError("the view did not open");
