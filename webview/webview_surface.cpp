@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/core/errors.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/rendering/render_box.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
@@ -49,6 +50,11 @@ public:
         _focusNode.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
         _focusNode.onText = [this](const tk::TextInputEvent& text) {
             _controller()._insertText(text.utf8);
+        };
+        _focusNode.onFocusChange = [this](bool focused) {
+            if (!focused) {
+                context().binding().window().stopTextInput();
+            }
         };
     }
 
@@ -142,9 +148,13 @@ private:
         return dom.has_value();
     }
 
-    // A press into the page is where the user means to type next.
+    // A press into the page is where the user means to type next. The
+    // window sends typed text only while it takes text input; the caret is
+    // the page's own, so the input method shows its candidates at the press.
     void _onPointerDown(const tk::PointerEvent& event) {
         _focusNode.requestFocus(context());
+        context().binding().window().startTextInput(
+            tk::Rect::fromLTWH(event.position.dx, event.position.dy, 1, kCaretHeight));
         _pointerKind = event.device;
         if (_isTouch(event)) {
             _sendTouch(WebviewPointerEventKind::down, event);
@@ -192,6 +202,8 @@ private:
             _controller()._setScrollDelta(-event.scrollDelta.dx, -event.scrollDelta.dy);
         }
     }
+
+    static constexpr double kCaretHeight = 16;
 
     const tk::GlobalKeyPtr _key = tk::makeGlobalKey();
     std::map<int, PointerButton> _downButtons;

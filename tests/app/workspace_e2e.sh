@@ -5,9 +5,7 @@
 # screenshots after each step.
 #
 # Usage: workspace_e2e.sh <workspace executable>
-# It runs on an X server of its own (Xvfb), so that it never moves the pointer
-# of a display someone is using. E2E_SCREENSHOTS=<dir> keeps the screenshots
-# there; after a failure they are kept anyway and their folder is printed.
+# It runs on an X server of its own (see e2e_common.sh).
 #
 # Positions follow from the workspace's geometry in its 1280 x 800 window: 16
 # pixels of padding, 10-pixel dividers, panes split evenly, and the tab strip
@@ -17,47 +15,9 @@ set -euo pipefail
 
 app=${1:?"usage: $0 <workspace executable>"}
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ -z "${WORKSPACE_E2E_XVFB:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "FAIL: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2
-    exit 1
-  fi
-  exec env WORKSPACE_E2E_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
-
-# /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
-import=/usr/bin/import
-convert=$(command -v convert-im6 || echo /usr/bin/convert)
-for tool in xdotool python3 "$import" "$convert"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
-mkdir -p "$shots"
-failures=0
-app_pid=
-
-cleanup() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  if ((failures)) || [ -n "${E2E_SCREENSHOTS:-}" ]; then
-    echo "screenshots: $shots"
-  else
-    rm -rf "$shots"
-  fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../e2e_common.sh"
+e2e_own_x_server "$@"
+e2e_require python3
 
 # The page behind the panels shows in the padding and between panes; panels
 # are painted a shade darker.
@@ -67,46 +27,7 @@ panel=FAFAFA
 # Without a browser engine: once the engine is ready the application builds
 # its initial workspace anew, which would undo the steps below at a moment
 # that depends on how fast the engine starts.
-WORKSPACE_CHROMIUM=/nonexistent/chromium "$app" >"$shots/app.log" 2>&1 &
-app_pid=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Workspace$' | head -n 1) || true
-if [ -z "$window" ]; then
-  failures=1
-  echo "FAIL: the workspace window did not appear; its output:" >&2
-  cat "$shots/app.log" >&2
-  exit 1
-fi
-
-shoot() { "$import" -window "$window" "$shots/$1.png"; }
-
-pixel() { # shot x y -> RRGGBB
-  "$convert" "$shots/$1.png" -format "%[hex:p{$2,$3}]" info:
-}
-
-# Input reaches the application through its event loop: every check waits up
-# to five seconds for the screen to show the expected state.
-retry() {
-  for _ in $(seq 50); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-color_is() { # x y RRGGBB
-  shoot current
-  got=$(pixel current "$1" "$2")
-  [ "$got" = "$3" ]
-}
-
-expect_color() { # description x y RRGGBB
-  if retry color_is "$2" "$3" "$4"; then
-    echo "ok: $1"
-  else
-    fail "$1: pixel ($2, $3) is #$got, expected #$4"
-  fi
-}
+e2e_start '^Workspace$' env WORKSPACE_CHROMIUM=/nonexistent/chromium "$app"
 
 darkened() { # x y: the drop highlight halves the panel's colour
   shoot current
@@ -190,8 +111,4 @@ wait "$app_pid" || status=$?
 app_pid=
 if [ "$status" -eq 0 ]; then echo "ok: closing the window ends the application with status 0"; else fail "exit status $status"; fi
 
-if ((failures)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all checks passed"
+e2e_finish

@@ -3,62 +3,17 @@
 # dragging and hovering with xdotool, checked by the pixels of screenshots.
 #
 # Usage: toolkit_demo_e2e.sh <toolkit_demo executable>
-# It runs on an X server of its own (Xvfb), so that it never moves the
-# pointer or changes the keyboard layout of a display someone is using.
-# E2E_SCREENSHOTS=<dir> keeps the screenshots there; after a failure they are
-# kept anyway and their folder is printed.
+# It runs on an X server of its own (see e2e_common.sh).
 #
 # Positions and colours are those of examples/toolkit_demo/main.cpp, in the
 # demo's logical pixels.
 set -euo pipefail
 
 demo=${1:?"usage: $0 <toolkit_demo executable>"}
-
-if [ -z "${TOOLKIT_DEMO_E2E_XVFB:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "FAIL: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2
-    exit 1
-  fi
-  exec env TOOLKIT_DEMO_E2E_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
-
-# /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
-import=/usr/bin/import
-convert=$(command -v convert-im6 || echo /usr/bin/convert)
-for tool in xdotool setxkbmap "$import" "$convert"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/setup.sh installs xdotool and imagemagick)" >&2
-    exit 1
-  fi
-done
-
-# A layout with the umlauts on keys of their own: xdotool then types them
-# with plain key presses instead of remapping a spare key for each, which
-# races with a busy client reading the keymap.
-setxkbmap de
-
-shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
-mkdir -p "$shots"
-failures=0
-demo_pid=
-
-cleanup() {
-  if [ -n "$demo_pid" ]; then
-    kill "$demo_pid" 2>/dev/null || true
-    wait "$demo_pid" 2>/dev/null || true
-  fi
-  if ((failures)) || [ -n "${E2E_SCREENSHOTS:-}" ]; then
-    echo "screenshots: $shots"
-  else
-    rm -rf "$shots"
-  fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(cd "$(dirname "$0")" && pwd)/../e2e_common.sh"
+e2e_own_x_server "$@"
+e2e_require setxkbmap
+e2e_keyboard_with_umlauts
 
 # Colours (RRGGBB) from the demo's palette.
 header=37474F
@@ -69,55 +24,16 @@ drag_box=3949AB
 hover=E0F2F1
 hovered=26A69A
 
-"$demo" >"$shots/demo.log" 2>&1 &
-demo_pid=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Toolkit demo$' | head -n 1) || true
-if [ -z "$window" ]; then
-  failures=1
-  echo "FAIL: the demo window did not appear; demo output:" >&2
-  cat "$shots/demo.log" >&2
-  exit 1
-fi
+e2e_start '^Toolkit demo$' "$demo"
 
 # Physical pixels per logical pixel: the window is 640 logical pixels wide.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 scale=$(awk -v width="$WIDTH" 'BEGIN { print width / 640 }')
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
 
-shoot() { "$import" -window "$window" "$shots/$1.png"; }
-
-pixel() { # shot x y -> RRGGBB
-  "$convert" "$shots/$1.png" -format "%[hex:p{$(px "$2"),$(px "$3")}]" info:
-}
-
 dark_pixels() { # shot x y width height -> number of pixels darker than mid-grey
   "$convert" "$shots/$1.png" -crop "$(px "$4")x$(px "$5")+$(px "$2")+$(px "$3")" +repage \
     -colorspace Gray -threshold 50% -format '%[fx:round(w*h*(1-mean))]' info:
-}
-
-# Input reaches the demo through its event loop: every check waits up to
-# five seconds for the screen to show the expected state.
-retry() { # command... ; runs it until it succeeds
-  for _ in $(seq 50); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-color_is() { # x y RRGGBB
-  shoot current
-  got=$(pixel current "$1" "$2")
-  [ "$got" = "$3" ]
-}
-
-expect_color() { # description x y RRGGBB
-  if retry color_is "$2" "$3" "$4"; then
-    echo "ok: $1"
-  else
-    fail "$1: pixel ($2, $3) is #$got, expected #$4"
-  fi
 }
 
 # The text inside the field's border.
@@ -186,12 +102,8 @@ shoot after
 xdotool mousemove --window "$window" "$(px 112)" "$(px 360)"
 expect_color "leaving the hover box ends the highlight" 20 228 "$hover"
 
-if ! kill -0 "$demo_pid" 2>/dev/null; then
+if ! kill -0 "$app_pid" 2>/dev/null; then
   fail "the demo ended during the test; its output:"
-  cat "$shots/demo.log" >&2
+  cat "$shots/app.log" >&2
 fi
-if ((failures)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all checks passed"
+e2e_finish

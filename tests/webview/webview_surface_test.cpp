@@ -238,8 +238,11 @@ TEST_F(WebviewSurfaceTest, APressInsideTakesTheKeyboardForThePage) {
     native.takeCalls();
     key({.key = tk::KeyEvent::Key::a});
     EXPECT_EQ(native.takeCalls(), (Calls{})) << "no keys before a press";
+    EXPECT_FALSE(tester.window().isTextInputActive());
 
     tester.tap({100, 100});
+    EXPECT_TRUE(tester.window().isTextInputActive()) << "the window sends typed text";
+    EXPECT_EQ(tester.window().textInputCaret().topLeft(), (tk::Offset{100, 100}));
     native.takeCalls();
     key({.key = tk::KeyEvent::Key::a, .ctrl = true});
     key({.kind = tk::KeyEvent::Kind::up, .key = tk::KeyEvent::Key::a, .ctrl = true});
@@ -256,6 +259,7 @@ TEST_F(WebviewSurfaceTest, APressInsideTakesTheKeyboardForThePage) {
     key({.key = tk::KeyEvent::Key::a});
     tester.enterText("x");
     EXPECT_EQ(native.takeCalls(), (Calls{})) << "a removed surface gives the keyboard up";
+    EXPECT_FALSE(tester.window().isTextInputActive());
     EXPECT_EQ(errorMessages(), Calls{});
 }
 

@@ -1,0 +1,122 @@
+# Shared set-up of the end-to-end tests, sourced by their scripts: a real
+# program in a real X window, driven with xdotool and checked by the pixels of
+# screenshots.
+#
+# Each test runs on an X server of its own (Xvfb), so that it never moves the
+# pointer or changes the keyboard layout of a display someone is using.
+# E2E_SCREENSHOTS=<dir> keeps the screenshots there; after a failure they are
+# kept anyway and their folder is printed.
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Runs the calling script again on an X server of its own, unless it already
+# is on one. Call it with the script's arguments.
+e2e_own_x_server() {
+  if [ -n "${E2E_XVFB:-}" ]; then return; fi
+  if ! command -v xvfb-run >/dev/null; then
+    echo "FAIL: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2
+    exit 1
+  fi
+  exec env E2E_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+}
+
+# /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
+import=/usr/bin/import
+convert=$(command -v convert-im6 || echo /usr/bin/convert)
+
+e2e_require() { # tools beyond xdotool and ImageMagick
+  for tool in xdotool "$import" "$convert" "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2
+      exit 1
+    fi
+  done
+}
+
+# A layout with the umlauts on keys of their own: xdotool then types them
+# with plain key presses instead of remapping a spare key for each, which
+# races with a busy client reading the keymap.
+e2e_keyboard_with_umlauts() { setxkbmap de; }
+
+shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
+mkdir -p "$shots"
+failures=0
+app_pid=
+window=
+
+e2e_cleanup() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  if ((failures)) || [ -n "${E2E_SCREENSHOTS:-}" ]; then
+    echo "screenshots: $shots"
+  else
+    rm -rf "$shots"
+  fi
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Starts the program and waits for its window, whose title matches the
+# pattern; sets app_pid and window. Its output goes to $shots/app.log.
+e2e_start() { # title-pattern command...
+  local title=$1
+  shift
+  "$@" >"$shots/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
+  if [ -z "$window" ]; then
+    failures=1
+    echo "FAIL: the window did not appear; the program's output:" >&2
+    cat "$shots/app.log" >&2
+    exit 1
+  fi
+}
+
+# Logical to physical pixels; a script whose program scales redefines it.
+px() { echo "$1"; }
+
+shoot() { "$import" -window "$window" "$shots/$1.png"; }
+
+pixel() { # shot x y -> RRGGBB
+  "$convert" "$shots/$1.png" -format "%[hex:p{$(px "$2"),$(px "$3")}]" info:
+}
+
+# Input reaches the program through its event loop: every check waits for
+# the screen to show the expected state, up to e2e_wait seconds (a loaded
+# machine with a sanitizer build is slow).
+e2e_wait=20
+retry() { # command... ; runs it until it succeeds
+  local deadline=$((SECONDS + e2e_wait))
+  until "$@"; do
+    if ((SECONDS >= deadline)); then return 1; fi
+    sleep 0.1
+  done
+}
+
+color_is() { # x y RRGGBB
+  shoot current
+  got=$(pixel current "$1" "$2")
+  [ "$got" = "$3" ]
+}
+
+expect_color() { # description x y RRGGBB
+  if retry color_is "$2" "$3" "$4"; then
+    echo "ok: $1"
+  else
+    fail "$1: pixel ($2, $3) is #$got, expected #$4"
+  fi
+}
+
+e2e_finish() {
+  if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
