@@ -233,7 +233,11 @@ click $((gx + 5)) $((gy + gh / 2))
 # would stay stretched over the view. Hovering draws the chart's crosshair.)
 xdotool mousemove --window "$window" 300 400
 expect "maximized, the panel shows the page across the workspace" page_shows 700 120 500 600
+# On a busy machine the engine has been seen to take over a minute for the
+# first frame of the new size.
+e2e_wait=150
 expect "the camera button is found again, at the page's new size" find_camera_button 16 46 1248 738
+e2e_wait=60
 shoot maximized
 expect "no reload: the chip still tells that the camera was refused" chip_is "$falling" "$rising"
 expect "the symbol input is found again" find_symbol_input
