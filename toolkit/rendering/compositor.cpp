@@ -103,6 +103,9 @@ private:
             switch (piece.kind) {
                 case Layer::Piece::Kind::pixels: {
                     const Layer::Surface& surface = *piece.surface;
+                    if (_paintedInTarget(layer, piece)) {
+                        break;
+                    }
                     _blit(surface.pixels.data(), surface.width, surface.height, surface.width, x, y,
                           replace ? visible : surface.drawn.shift(x, y).intersect(visible),
                           replace);
@@ -122,6 +125,12 @@ private:
             }
             replace = false;
         }
+    }
+
+    // The root's first piece, painted straight into the back buffer.
+    static bool _paintedInTarget(const Layer& layer, const Layer::Piece& piece) {
+        return piece.surface->heldByTarget ||
+               (layer.firstPieceInTarget && &piece == &layer.pieces().front());
     }
 
     // Pixels whose top-left corner goes to (x, y), drawn within to.
@@ -238,6 +247,7 @@ std::vector<PixelRect> Compositor::composite(RenderBox& root, const PixelTarget&
     for (const PixelRect& rect : damage.rects()) {
         painter.paintRoot(*layer, rect);
     }
+    layer->firstPieceInTarget = false;
     return damage.rects();
 }
 

@@ -9,14 +9,6 @@ namespace tk {
 
 class RenderBox;
 
-// The window's back buffer: ARGB32 premultiplied, stride pixels a row.
-struct PixelTarget {
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-};
-
 // Brings a back buffer up to date with a tree of layers, touching only the
 // pixels that changed since the previous frame: the layers painted again or
 // moved, and the backdrop blurs whose backdrop changed. The back buffer

@@ -20,6 +20,20 @@ int clampToPixels(double v) {
 // Glyphs may reach beyond their logical box (italics, accents, overhangs).
 constexpr double kTextInkSlack = 0.5;
 
+// Zeroes the pixels of area (stride pixels a row) that lie outside keep.
+void clearExcept(uint32_t* pixels, int stride, const PixelRect& area, const PixelRect& keep) {
+    const PixelRect kept = keep.intersect(area);
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(stride);
+        if (kept.isEmpty() || y < kept.top || y >= kept.bottom) {
+            std::fill(row + area.left, row + area.right, 0u);
+        } else {
+            std::fill(row + area.left, row + kept.left, 0u);
+            std::fill(row + kept.right, row + area.right, 0u);
+        }
+    }
+}
+
 }  // namespace
 
 PixelRect PixelRect::outward(const Rect& rect) {
@@ -30,6 +44,11 @@ PixelRect PixelRect::outward(const Rect& rect) {
 PixelRect PixelRect::nearest(const Rect& rect) {
     return {clampToPixels(std::round(rect.left)), clampToPixels(std::round(rect.top)),
             clampToPixels(std::round(rect.right)), clampToPixels(std::round(rect.bottom))};
+}
+
+PixelRect PixelRect::inward(const Rect& rect) {
+    return {clampToPixels(std::ceil(rect.left)), clampToPixels(std::ceil(rect.top)),
+            clampToPixels(std::floor(rect.right)), clampToPixels(std::floor(rect.bottom))};
 }
 
 PixelRect PixelRect::intersect(const PixelRect& o) const {
@@ -49,8 +68,13 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
             std::max(bottom, o.bottom)};
 }
 
-LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio)
+LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
+                         const PixelTarget* target)
     : _layer(layer), _devicePixelRatio(devicePixelRatio) {
+    if (target != nullptr && target->pixels != nullptr && target->width == width &&
+        target->height == height) {
+        _directTarget = target;
+    }
     for (Layer::Piece& piece : layer._pieces) {
         if (piece.kind == Layer::Piece::Kind::pixels && piece.surface->width == width &&
             piece.surface->height == height) {
@@ -63,13 +87,14 @@ LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixel
     layer._width = width;
     layer._height = height;
     layer.repainted = true;
+    layer.firstPieceInTarget = false;
     _states.push_back({{}, {0, 0, double(width), double(height)}, {}});
 }
 
 LayerCanvas::~LayerCanvas() = default;
 
 void LayerCanvas::finish() {
-    _endPiece();
+    _endPixels();
     _spareSurfaces.clear();
 }
 
@@ -149,28 +174,24 @@ void LayerCanvas::_apply(CairoCanvas& canvas, const Op& op) const {
     }
 }
 
-CairoCanvas& LayerCanvas::_target(const Rect& bounds) {
+CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCover) {
     if (!_canvas) {
         std::unique_ptr<Layer::Surface> surface;
         if (!_spareSurfaces.empty()) {
             surface = std::move(_spareSurfaces.back());
             _spareSurfaces.pop_back();
-            // Only what was painted before needs clearing.
-            const PixelRect old = surface->drawn;
-            for (int y = old.top; y < old.bottom; ++y) {
-                std::fill_n(surface->pixels.begin() + size_t(y) * surface->width + old.left,
-                            old.width(), 0u);
-            }
         } else {
             surface = std::make_unique<Layer::Surface>();
             surface->width = _layer._width;
             surface->height = _layer._height;
-            surface->pixels.assign(size_t(surface->width) * surface->height, 0);
+        }
+        if (_directTarget != nullptr && _layer._pieces.empty()) {
+            _startInTarget(*surface, opaqueCover);
+        } else {
+            _startInSurface(*surface, opaqueCover);
         }
         surface->drawn = {};
         _surface = surface.get();
-        _canvas = std::make_unique<CairoCanvas>(surface->pixels.data(), surface->width,
-                                                surface->height, surface->width, _devicePixelRatio);
         for (size_t level = 0; level < _states.size(); ++level) {
             if (level > 0) {
                 _canvas->save();
@@ -183,12 +204,54 @@ CairoCanvas& LayerCanvas::_target(const Rect& bounds) {
                                   .clip = {0, 0, _layer._width, _layer._height},
                                   .surface = std::move(surface)});
     }
-    _surface->drawn = _surface->drawn.unite(PixelRect::outward(bounds).intersect(
-        _clipPixels().intersect({0, 0, _layer._width, _layer._height})));
+    // Most drawing lands on a background painted first, already counted.
+    const PixelRect& drawn = _surface->drawn;
+    if (!(bounds.left >= drawn.left && bounds.top >= drawn.top && bounds.right <= drawn.right &&
+          bounds.bottom <= drawn.bottom)) {
+        _surface->drawn = drawn.unite(PixelRect::outward(bounds).intersect(
+            _clipPixels().intersect({0, 0, _layer._width, _layer._height})));
+    }
     return *_canvas;
 }
 
-void LayerCanvas::_endPiece() {
+void LayerCanvas::_startInSurface(Layer::Surface& surface, const PixelRect& opaqueCover) {
+    const size_t count = size_t(surface.width) * size_t(surface.height);
+    if (surface.heldByTarget || surface.pixels.size() != count) {
+        surface.pixels.assign(count, 0);
+    } else {
+        // Only what was painted before needs clearing.
+        clearExcept(surface.pixels.data(), surface.width, surface.drawn, opaqueCover);
+    }
+    surface.heldByTarget = false;
+    _canvas = std::make_unique<CairoCanvas>(surface.pixels.data(), surface.width, surface.height,
+                                            surface.width, _devicePixelRatio);
+}
+
+void LayerCanvas::_startInTarget(Layer::Surface& surface, const PixelRect& opaqueCover) {
+    const PixelTarget& target = *_directTarget;
+    // Whatever the back buffer showed before goes, unless painted over.
+    clearExcept(target.pixels, target.stride, {0, 0, target.width, target.height}, opaqueCover);
+    surface.heldByTarget = true;
+    _layer.firstPieceInTarget = true;
+    _canvas = std::make_unique<CairoCanvas>(target.pixels, target.width, target.height,
+                                            target.stride, _devicePixelRatio);
+}
+
+PixelRect LayerCanvas::_opaqueCover(const Rect& rect, Color color) const {
+    if (color.alpha() != 0xFF) {
+        return {};
+    }
+    for (const State& state : _states) {
+        for (const Op& op : state.ops) {
+            if (op.kind == Op::Kind::clipRRect) {
+                return {};
+            }
+        }
+    }
+    return PixelRect::inward(_toDevice(rect).intersect(_states.back().clip));
+}
+
+void LayerCanvas::_endPixels() {
     if (_canvas) {
         _canvas->flush();
         _canvas.reset();
@@ -196,8 +259,29 @@ void LayerCanvas::_endPiece() {
     }
 }
 
+void LayerCanvas::_endPiece() {
+    _endPixels();
+    if (_directTarget == nullptr) {
+        return;
+    }
+    // The pieces to come go over the first one in the back buffer, which
+    // the layer must therefore keep a copy of.
+    if (!_layer._pieces.empty() && _layer._pieces.front().surface) {
+        Layer::Surface& surface = *_layer._pieces.front().surface;
+        const PixelTarget& target = *_directTarget;
+        surface.pixels.resize(size_t(surface.width) * size_t(surface.height));
+        for (int y = 0; y < surface.height; ++y) {
+            std::copy_n(target.pixels + size_t(y) * size_t(target.stride), surface.width,
+                        surface.pixels.data() + size_t(y) * size_t(surface.width));
+        }
+        surface.heldByTarget = false;
+    }
+    _directTarget = nullptr;
+}
+
 void LayerCanvas::fillRect(const Rect& rect, Color color) {
-    _target(_toDevice(rect)).fillRect(rect, color);
+    const PixelRect cover = _canvas ? PixelRect{} : _opaqueCover(rect, color);
+    _target(_toDevice(rect), cover).fillRect(rect, color);
 }
 
 void LayerCanvas::fillPath(const Path& path, Color color) {

@@ -20,6 +20,8 @@ struct PixelRect {
 
     static PixelRect outward(const Rect& rect);
     static PixelRect nearest(const Rect& rect);
+    // The whole pixels inside rect.
+    static PixelRect inward(const Rect& rect);
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
@@ -32,6 +34,14 @@ struct PixelRect {
     PixelRect shift(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     Rect toRect() const { return {double(left), double(top), double(right), double(bottom)}; }
     bool operator==(const PixelRect&) const = default;
+};
+
+// The window's back buffer: ARGB32 premultiplied, stride pixels a row.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
 };
 
 // The blurred pixels of a backdrop, kept while nothing beneath it changes.
@@ -54,6 +64,9 @@ public:
         int height = 0;
         std::vector<uint32_t> pixels;
         PixelRect drawn;  // nothing is painted outside it
+        // Painted straight into the back buffer, which alone holds the
+        // pixels: nothing was composited over them there.
+        bool heldByTarget = false;
     };
 
     struct Piece {
@@ -77,6 +90,9 @@ public:
 
     // Whether it was painted again since the compositor last looked at it.
     bool repainted = false;
+    // Whether its first piece was painted straight into the back buffer in
+    // this frame, where the compositor leaves it.
+    bool firstPieceInTarget = false;
     // Whether the last composited frame showed it (a parent layer, itself
     // shown, holds it).
     bool composited = false;
@@ -100,8 +116,12 @@ class LayerCanvas : public Canvas {
 public:
     // width and height in physical pixels. The layer's old surfaces are
     // reused; its backdrop blurs keep their caches when they come back
-    // unchanged.
-    LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio);
+    // unchanged. A target of the layer's size, the back buffer the root
+    // layer is composited into, takes the first piece's painting directly,
+    // which saves copying it there; its pixels are copied into the layer
+    // only when later pieces go over them.
+    LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
+                const PixelTarget* target = nullptr);
     ~LayerCanvas() override;
 
     void save() override;
@@ -139,13 +159,22 @@ private:
     Rect _toDevice(const Rect& rect) const;
     PixelRect _clipPixels() const;
     // The canvas of the current pixel piece, started when needed; bounds
-    // (device pixels) is where the coming drawing may touch.
-    CairoCanvas& _target(const Rect& bounds);
+    // (device pixels) is where the coming drawing may touch, and it paints
+    // every pixel of opaqueCover opaquely, which therefore needs no clearing.
+    CairoCanvas& _target(const Rect& bounds, const PixelRect& opaqueCover = {});
+    // Starts the first piece in the back buffer.
+    void _startInTarget(Layer::Surface& surface, const PixelRect& opaqueCover);
+    void _startInSurface(Layer::Surface& surface, const PixelRect& opaqueCover);
+    // The pixels a fill of rect paints opaquely; none under a rounded clip.
+    PixelRect _opaqueCover(const Rect& rect, Color color) const;
+    // Before a piece of another kind is added.
     void _endPiece();
+    void _endPixels();
     void _apply(CairoCanvas& canvas, const Op& op) const;
 
     Layer& _layer;
     double _devicePixelRatio;
+    const PixelTarget* _directTarget = nullptr;  // while the first piece may go there
     std::vector<State> _states;
     std::vector<std::unique_ptr<Layer::Surface>> _spareSurfaces;
     std::vector<std::shared_ptr<BackdropCache>> _oldBlurs;

@@ -63,6 +63,13 @@ void PipelineOwner::requestPaint(RenderBox& boundary) {
 
 void PipelineOwner::invalidateTarget() {
     _compositor.invalidate();
+    // What the root painted straight into the old back buffer is gone.
+    const Layer* layer = _root ? _root->layer() : nullptr;
+    if (layer != nullptr && !layer->pieces().empty() && layer->pieces().front().surface &&
+        layer->pieces().front().surface->heldByTarget) {
+        _root->_needsPaint = true;
+        requestPaint(*_root);
+    }
     _needsComposite = true;
     requestVisualUpdate();
 }
@@ -137,7 +144,7 @@ std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
             const bool shown =
                 box.get() == _root.get() || (box->layer() && box->layer()->composited);
             if (box->owner() == this && box->needsPaint() && shown) {
-                box->_paintLayer(devicePixelRatio);
+                box->_paintLayer(devicePixelRatio, box.get() == _root.get() ? &target : nullptr);
             }
         }
     }

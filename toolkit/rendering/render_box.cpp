@@ -209,7 +209,7 @@ void RenderBox::_paintGuarded(Canvas& canvas, Offset offset) {
     _needsPaint = false;
 }
 
-void RenderBox::_paintLayer(double devicePixelRatio) {
+void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target) {
     if (!_layer) {
         _layer = std::make_unique<Layer>();
     }
@@ -222,7 +222,8 @@ void RenderBox::_paintLayer(double devicePixelRatio) {
     const auto pixels = [&](double logical) {
         return std::max(1, int(std::ceil(logical * devicePixelRatio)));
     };
-    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio);
+    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio,
+                       target);
     _paintGuarded(canvas, {});
     canvas.finish();
 }

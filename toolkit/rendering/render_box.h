@@ -12,6 +12,7 @@ class HitTestResult;
 class Layer;
 class PipelineOwner;
 struct HitTestEntry;
+struct PixelTarget;
 struct PointerEvent;
 
 // What a parent keeps about one child: where it placed it, plus whatever a
@@ -135,8 +136,8 @@ private:
     void _markParentNeedsLayout();
     void _layoutWithoutResize();
     void _paintGuarded(Canvas& canvas, Offset offset);
-    // Records this boundary's layer anew.
-    void _paintLayer(double devicePixelRatio);
+    // Records this boundary's layer anew; the root's may start in target.
+    void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr);
     void _setComposited(bool composited);
     bool _paintsOwnLayer() const { return _parent == nullptr || isRepaintBoundary(); }
 

@@ -198,3 +198,86 @@ TEST(BackdropBlur, KeepsItsBlurWhileNothingBeneathChangesAndBlursAgainWhenItDoes
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Fills a part of itself, which may change, and paints its children above.
+class PartFill : public RenderBox {
+public:
+    PartFill(Rect area, Color color, bool boundary)
+        : area(area), color(color), boundary(boundary) {}
+
+    bool isRepaintBoundary() const override { return boundary; }
+    void paint(Canvas& canvas, Offset offset) override {
+        canvas.fillRect(area.shift(offset), color);
+        paintChildren(canvas, offset);
+    }
+    void refill(Rect newArea, Color newColor) {
+        area = newArea;
+        color = newColor;
+        markNeedsPaint();
+    }
+
+    Rect area;
+    Color color;
+    bool boundary;
+};
+
+// A layer that painted a whole opaque background keeps no trace of it once
+// it paints less: what it no longer covers is transparent again, in the
+// window's back buffer for the root and in the layer for a boundary.
+TEST(RepaintBoundary, WhatALayerNoLongerPaintsIsClearedFromItsPixels) {
+    for (bool root : {true, false}) {
+        auto part = std::make_shared<PartFill>(Rect{0, 0, 100, 100}, kRed, !root);
+        auto top = root ? RenderBoxPtr(part) : patch({0, 0, 100, 100}, kWhite);
+        if (!root) {
+            top->addChild(part);
+        }
+        Window window(top);
+        window.frame();
+        EXPECT_EQ(window.at(80, 50), kRed.value);
+
+        part->refill({0, 0, 50, 100}, kBlue);
+        window.frame();
+        const char* name = root ? "root" : "boundary";
+        EXPECT_EQ(window.at(20, 50), kBlue.value) << name;
+        EXPECT_EQ(window.at(80, 50), root ? 0u : kWhite.value) << name << ": nothing there";
+    }
+}
+
+// The root paints straight into the back buffer; what goes over it there
+// must not cost it its own pixels, and a new back buffer gets them again.
+TEST(RepaintBoundary, TheRootsPixelsSurviveWhatIsCompositedOverThemAndANewBackBuffer) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    // A boundary that paints only its child, so the root shows through.
+    auto boundary = std::make_shared<PartFill>(Rect{}, colors::transparent, true);
+    auto inside = patch({0, 0, 10, 10}, kBlue);
+    boundary->addChild(inside);
+    root->addChild(boundary);
+    Window window(root);
+    window.frame();
+    EXPECT_EQ(window.at(50, 50), kWhite.value);
+
+    inside->recolor(kGreen);
+    window.frame();
+    EXPECT_EQ(window.at(5, 5), kGreen.value);
+    EXPECT_EQ(window.at(50, 50), kWhite.value) << "the root's pixels beneath the boundary";
+    EXPECT_EQ(root->paints, 1);
+
+    for (bool withBoundary : {true, false}) {
+        root->setChildren(withBoundary ? std::vector<RenderBoxPtr>{boundary}
+                                       : std::vector<RenderBoxPtr>{});
+        root->markNeedsPaint();
+        window.frame();
+        std::fill(window.pixels.begin(), window.pixels.end(), 0xFF123456);
+        window.owner.invalidateTarget();
+        window.frame();
+        EXPECT_EQ(window.at(50, 50), kWhite.value)
+            << (withBoundary ? "with" : "without") << " a boundary over the root";
+        EXPECT_EQ(window.at(5, 5), withBoundary ? kGreen.value : kWhite.value);
+    }
+}
+
+}  // namespace
+}  // namespace tk
