@@ -36,19 +36,27 @@ dark_pixels() { # shot x y width height -> number of pixels darker than mid-grey
     -colorspace Gray -threshold 50% -format '%[fx:round(w*h*(1-mean))]' info:
 }
 
-# The text inside the field's border.
-field_dark_pixels() { shoot current && dark_pixels current 228 228 392 56; }
-
-field_count_is() { # comparison number: e.g. -gt 100
-  count=$(field_dark_pixels)
-  [ "$count" "$1" "$2" ]
+# The ink of the text in the field, counted once the demo has handled every
+# key sent before. The demo handles input on its own time, so the count is
+# taken from the first frame that shows the hover of a pointer move sent
+# after the keys: the X server hands the demo its input in order. The caret
+# blinks, so it is parked at the start of the line, left of the counted area.
+settle_field() { # -> $ink
+  xdotool key Home
+  xdotool mousemove --window "$window" "$(px 112)" "$(px 256)"
+  retry color_is 20 228 "$hovered" || fail "the hover that follows the keys did not show"
+  ink=$(dark_pixels current 242 228 376 56)
+  xdotool mousemove --window "$window" "$(px 112)" "$(px 360)"
+  retry color_is 20 228 "$hover" || fail "the hover did not end"
+  xdotool key End
 }
 
 expect_field() { # description comparison number
-  if retry field_count_is "$2" "$3"; then
-    echo "ok: $1 ($count dark pixels)"
+  settle_field
+  if [ "$ink" "$2" "$3" ]; then
+    echo "ok: $1 ($ink dark pixels)"
   else
-    fail "$1: the field has $count dark pixels, expected $2 $3"
+    fail "$1: the field has $ink dark pixels, expected $2 $3"
   fi
 }
 
@@ -72,10 +80,11 @@ expect_color "a click turns box 3 orange" 244 68 "$tap_on"
 # The field takes the focus after the first frame; the keyboard follows the
 # window's X focus.
 xdotool windowfocus --sync "$window"
-empty=$(field_dark_pixels)
+settle_field
+empty=$ink
 xdotool type --delay 20 "Hello, toolkit"
 expect_field "typed text shows in the field" -gt $((empty + 200))
-typed=$count
+typed=$ink
 xdotool type --delay 20 "ü"
 expect_field "a two-byte character shows" -gt "$typed"
 xdotool key BackSpace
