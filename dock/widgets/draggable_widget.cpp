@@ -14,6 +14,27 @@ constexpr tk::Color kFeedbackColor{0xFFE0E0E0};
 // Where the pointer holds the feedback, from its top-left corner.
 constexpr tk::Offset kFeedbackAnchor{20, 20};
 
+// The label that follows the pointer. Every tab of the workspace carries
+// one, and every rebuild makes them anew, but only a started drag shows one:
+// its boxes are made then.
+class DragFeedback : public tk::StatelessWidget {
+public:
+    explicit DragFeedback(std::string text) : text(std::move(text)) {}
+
+    tk::WidgetPtr build(tk::BuildContext&) const override {
+        return std::make_shared<tk::ConstrainedBox>(
+            tk::BoxConstraints(kFeedbackMinWidth, kFeedbackMaxWidth, 0, tk::kInfinity),
+            std::make_shared<tk::DecoratedBox>(
+                tk::BoxDecoration{.color = kFeedbackColor,
+                                  .border = tk::Border::all(
+                                      tk::BorderSide{.color = tk::colors::black, .width = 1})},
+                std::make_shared<tk::Padding>(tk::EdgeInsets::all(kFeedbackPadding),
+                                              std::make_shared<tk::Text>(text))));
+    }
+
+    const std::string text;
+};
+
 }  // namespace
 
 DraggableWidget::DraggableWidget(std::shared_ptr<DockingDrag> dragModel, tk::KeyPtr key)
@@ -34,14 +55,7 @@ tk::WidgetPtr DraggableWidget::buildDraggable(const std::shared_ptr<DockingItem>
 }
 
 tk::WidgetPtr DraggableWidget::buildFeedback(const std::string& text) {
-    return std::make_shared<tk::ConstrainedBox>(
-        tk::BoxConstraints(kFeedbackMinWidth, kFeedbackMaxWidth, 0, tk::kInfinity),
-        std::make_shared<tk::DecoratedBox>(
-            tk::BoxDecoration{
-                .color = kFeedbackColor,
-                .border = tk::Border::all(tk::BorderSide{.color = tk::colors::black, .width = 1})},
-            std::make_shared<tk::Padding>(tk::EdgeInsets::all(kFeedbackPadding),
-                                          std::make_shared<tk::Text>(text))));
+    return std::make_shared<DragFeedback>(text);
 }
 
 }  // namespace dock
