@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/render_box.h"
@@ -49,7 +50,7 @@ public:
             [this](tk::MouseCursor cursor) { setState([&] { _currentCursor = cursor; }); });
         _focusNode.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
         _focusNode.onText = [this](const tk::TextInputEvent& text) {
-            _controller()._insertText(text.utf8);
+            _forward(_controller()._insertText(text.utf8));
         };
         _focusNode.onFocusChange = [this](bool focused) {
             if (!focused) {
@@ -120,13 +121,26 @@ private:
             });
     }
 
+    // Input is sent without waiting. While the view is gone (the browser
+    // died and nothing has brought it back yet) every call fails, and a
+    // report for each pointer move would bury everything else: one report
+    // per spell of failures, which a call that gets through ends.
+    void _forward(const tk::Future<void>& call) {
+        call.then([failing = _failing] { *failing = false; })
+            .catchError([failing = _failing](std::exception_ptr error) {
+                if (!std::exchange(*failing, true)) {
+                    tk::reportError(error, "while sending input to the web view");
+                }
+            });
+    }
+
     static bool _isTouch(const tk::PointerEvent& event) {
         return event.device == tk::PointerDeviceKind::touch;
     }
 
     void _sendTouch(WebviewPointerEventKind kind, const tk::PointerEvent& event) {
-        _controller()._setPointerUpdate(kind, event.pointer, event.localPosition, event.radiusMajor,
-                                        event.pressure);
+        _forward(_controller()._setPointerUpdate(kind, event.pointer, event.localPosition,
+                                                 event.radiusMajor, event.pressure));
     }
 
     void _releaseButton(int pointer) {
@@ -136,14 +150,14 @@ private:
         }
         const PointerButton button = entry->second;
         _downButtons.erase(entry);
-        _controller()._setPointerButtonState(button, false);
+        _forward(_controller()._setPointerButtonState(button, false));
     }
 
     // Keys the page cannot be told about are left to the rest of the window.
     bool _onKey(const tk::KeyEvent& event) {
         const std::optional<DomKeyEvent> dom = domKeyEventFor(event);
         if (dom) {
-            _controller()._sendKeyEvent(*dom);
+            _forward(_controller()._sendKeyEvent(*dom));
         }
         return dom.has_value();
     }
@@ -162,7 +176,7 @@ private:
         }
         const PointerButton button = buttonOf(event.buttons);
         _downButtons[event.pointer] = button;
-        _controller()._setPointerButtonState(button, true);
+        _forward(_controller()._setPointerButtonState(button, true));
     }
 
     void _onPointerMove(const tk::PointerEvent& event) {
@@ -170,7 +184,7 @@ private:
         if (_isTouch(event)) {
             _sendTouch(WebviewPointerEventKind::update, event);
         } else {
-            _controller()._setCursorPos(event.localPosition);
+            _forward(_controller()._setCursorPos(event.localPosition));
         }
     }
 
@@ -192,14 +206,14 @@ private:
     // they must not move the page's mouse.
     void _onPointerHover(const tk::PointerEvent& event) {
         if (_pointerKind != tk::PointerDeviceKind::touch) {
-            _controller()._setCursorPos(event.localPosition);
+            _forward(_controller()._setCursorPos(event.localPosition));
         }
     }
 
     // The page scrolls the other way round from our deltas.
     void _onPointerSignal(const tk::PointerEvent& event) {
         if (event.kind == tk::PointerEventKind::scroll) {
-            _controller()._setScrollDelta(-event.scrollDelta.dx, -event.scrollDelta.dy);
+            _forward(_controller()._setScrollDelta(-event.scrollDelta.dx, -event.scrollDelta.dy));
         }
     }
 
@@ -211,6 +225,8 @@ private:
     tk::MouseCursor _currentCursor = tk::MouseCursor::basic;
     tk::StreamSubscription _cursorSubscription;
     tk::FocusNode _focusNode;
+    // Shared with the replies, which may come after the state is gone.
+    std::shared_ptr<bool> _failing = std::make_shared<bool>(false);
     // Gone with the state; the first frame's callback may come later.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

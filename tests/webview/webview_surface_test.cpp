@@ -153,6 +153,40 @@ TEST_F(WebviewSurfaceTest, PointerInputReachesTheNativeSideAsItsTablesSay) {
     EXPECT_EQ(errorMessages(), Calls{});
 }
 
+TEST_F(WebviewSurfaceTest, AViewThatFailsEveryCallIsReportedOncePerSpellOfFailures) {
+    initialize();
+    show();
+    native.takeCalls();
+    const auto hoverTimes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            tester.sendPointer(mouse(PointerEventKind::hover, 0, {1.0 + i, 2}));
+        }
+        tester.pump();
+    };
+    native.script("setCursorPos", Reply::fail);
+    native.script("setPointerButton", Reply::fail);
+    hoverTimes(5);
+    tester.sendPointer(mouse(PointerEventKind::down, 1));
+    tester.pump();
+    EXPECT_EQ(errorMessages(),
+              (Calls{"while sending input to the web view: setCursorPos refused by the test"}))
+        << "a dead view: one report for all its failures";
+    EXPECT_EQ(native.takeCalls(), (Calls{"setCursorPos [1.0, 2.0]", "setCursorPos [2.0, 2.0]",
+                                         "setCursorPos [3.0, 2.0]", "setCursorPos [4.0, 2.0]",
+                                         "setCursorPos [5.0, 2.0]",
+                                         R"(setPointerButton {"button": 1, "isDown": true})"}))
+        << "every move and press is still sent";
+
+    native.script("setCursorPos", Reply::answer);
+    hoverTimes(1);
+    EXPECT_EQ(errorMessages(), Calls{}) << "the view is back";
+    native.script("setCursorPos", Reply::fail);
+    hoverTimes(3);
+    EXPECT_EQ(errorMessages(),
+              (Calls{"while sending input to the web view: setCursorPos refused by the test"}))
+        << "a new spell of failures is reported again";
+}
+
 TEST_F(WebviewSurfaceTest, ShowsTheTextureAndTheCursorThatThePageAsksFor) {
     initialize();
     show();
