@@ -100,17 +100,23 @@ std::unique_ptr<tk::StateBase> LoadingBar::createState() const {
     return std::make_unique<LoadingBarState>();
 }
 
+// A shade darker than the panel, as browsers draw their address bars: a
+// white card hardly stands out from the panel's near-white.
+constexpr tk::CardStyle kAddressCardStyle{.color = tk::Color(0xFFE8EAED), .radius = 8};
+
 tk::WidgetPtr addressField(const std::shared_ptr<WebviewController>& controller,
                            const std::shared_ptr<tk::TextEditingController>& textController) {
-    return std::make_shared<tk::Card>(std::make_shared<tk::TextField>(tk::TextFieldOptions{
-        .controller = textController,
-        .hintText = "URL",
-        .contentPadding = tk::EdgeInsets::all(10),
-        .suffix = std::make_shared<tk::IconButton>(tk::icons::refresh,
-                                                   [controller] { controller->reload(); }),
-        // Exactly as typed: what an address means is the engine's business.
-        .onSubmitted = [controller](const std::string& text) { controller->loadUrl(text); },
-    }));
+    return std::make_shared<tk::Card>(
+        std::make_shared<tk::TextField>(tk::TextFieldOptions{
+            .controller = textController,
+            .hintText = "URL",
+            .contentPadding = tk::EdgeInsets::all(10),
+            .suffix = std::make_shared<tk::IconButton>(tk::icons::refresh,
+                                                       [controller] { controller->reload(); }),
+            // Exactly as typed: what an address means is the engine's business.
+            .onSubmitted = [controller](const std::string& text) { controller->loadUrl(text); },
+        }),
+        kAddressCardStyle);
 }
 
 tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
