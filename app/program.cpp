@@ -1,0 +1,65 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "app/my_app.h"
+#include "native/webview_plugin.h"
+#include "tabs/theme/default_themes/classic_theme.h"
+#include "toolkit/async/event_loop.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/painting/icon_data.h"
+#include "toolkit/painting/text_layout.h"
+#include "toolkit/platform/messenger.h"
+#include "toolkit/platform/sdl_window.h"
+#include "toolkit/widgets/binding.h"
+#include "webview/webview.h"
+
+namespace app {
+namespace {
+
+// Loading fonts takes about as long as opening the window, and neither needs
+// the other: the faces of the workspace's labels, tab titles and tab icons
+// load on another thread meanwhile.
+void preloadWorkspaceFonts() {
+    const tabs::TabbedViewThemeData theme = tabs::ClassicTheme::build();
+    tk::preloadFonts({
+        tk::defaultTextStyle(),
+        theme.tab.textStyle(),
+        {.fontSize = theme.tab.buttonIconSize(), .fontFamily = tk::icons::webAsset.fontFamily},
+    });
+}
+
+}  // namespace
+
+int runWorkspace(std::function<void()> firstFrame) {
+    try {
+        preloadWorkspaceFonts();
+        tk::EventLoop loop(tk::EventLoop::ClockKind::real);
+        tk::SdlWindow window(
+            loop, {.title = "Workspace", .size = {1280, 800}, .minimumSize = {480, 320}});
+        // The browser panel's web view talks to the headless browser host
+        // through this messenger, which outlives the widget tree that uses it.
+        tk::BinaryMessenger messenger(loop);
+        webview::setPluginMessenger(&messenger);
+        // The binding also quits the loop when the window is asked to close.
+        tk::WidgetsBinding binding(window, loop);
+        native::WebviewPlugin plugin(messenger, binding.textures(), loop,
+                                     window.devicePixelRatio());
+        binding.runApp(std::make_shared<MyApp>());
+        if (firstFrame) {
+            binding.addPostFrameCallback([&loop, firstFrame = std::move(firstFrame)] {
+                firstFrame();
+                loop.quit();
+            });
+        }
+        loop.run();
+    } catch (const tk::Exception& error) {
+        std::fprintf(stderr, "workspace: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app
