@@ -30,6 +30,26 @@ constexpr int kLoadingNone = 0;
 constexpr int kLoading = 1;
 constexpr int kNavigationCompleted = 2;
 
+// Applies the view's size, then restarts the screencast. The engine scales
+// each captured frame to a capture size that it adapts to the source only
+// over later frames, and more slowly the busier the machine is; a page that
+// does not change sends no later frames, so the first frame after a resize
+// could stay the only one, of the wrong size, for good. A new screencast
+// starts from the page's current size and sends a frame of it at once.
+std::vector<EngineCommand> resizeCommands(const ViewSize& size, double ratio) {
+    return {{"Emulation.setDeviceMetricsOverride",
+             {{"width", size.width},
+              {"height", size.height},
+              {"deviceScaleFactor", ratio},
+              {"mobile", false}}},
+            {"Page.stopScreencast", json::object()},
+            {"Page.startScreencast",
+             {{"format", "jpeg"},
+              {"quality", kScreencastQuality},
+              {"maxWidth", kScreencastMaxSide},
+              {"maxHeight", kScreencastMaxSide}}}};
+}
+
 PlatformException engineError(const std::string& message) {
     return PlatformException(kEngineErrorCode, message);
 }
@@ -122,40 +142,34 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                     }
                     view->_sessionId = *sessionId;
                     view->_engine->routeFrames(*sessionId, view->_textureId);
-                    const double ratio = view->_host.devicePixelRatio();
-                    view->_sendAll(
-                        {
-                            {"Page.enable", json::object()},
-                            {"Runtime.enable", json::object()},
-                            {"Runtime.addBinding", {{"name", kPageBindingName}}},
-                            // Loads that the page starts (links, forms,
-                            // scripts) fail only where the network says so.
-                            // Nothing asks for bodies, so the engine keeps
-                            // none for us.
-                            {"Network.enable",
-                             {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}}},
-                            {"Page.addScriptToEvaluateOnNewDocument", {{"source", pageScript()}}},
-                            // The start page is ours to serve; nothing else
-                            // is intercepted.
-                            {"Fetch.enable",
-                             {{"patterns",
-                               {{{"urlPattern", kStartPageRequestPattern},
-                                 {"requestStage", "Request"}}}}}},
-                            // A docked page counts as focused, so that carets
-                            // blink and focus events fire as in a window.
-                            {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
-                            {"Emulation.setDeviceMetricsOverride",
-                             {{"width", view->_size.width},
-                              {"height", view->_size.height},
-                              {"deviceScaleFactor", ratio},
-                              {"mobile", false}}},
-                            {"Page.startScreencast",
-                             {{"format", "jpeg"},
-                              {"quality", kScreencastQuality},
-                              {"maxWidth", kScreencastMaxSide},
-                              {"maxHeight", kScreencastMaxSide}}},
-                        },
-                        done);
+                    std::vector<EngineCommand> setUp = {
+                        {"Page.enable", json::object()},
+                        {"Runtime.enable", json::object()},
+                        {"Runtime.addBinding", {{"name", kPageBindingName}}},
+                        // Loads that the page starts (links, forms,
+                        // scripts) fail only where the network says so.
+                        // Nothing asks for bodies, so the engine keeps
+                        // none for us.
+                        {"Network.enable",
+                         {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}}},
+                        {"Page.addScriptToEvaluateOnNewDocument", {{"source", pageScript()}}},
+                        // The start page is ours to serve; nothing else
+                        // is intercepted.
+                        {"Fetch.enable",
+                         {{"patterns",
+                           {{{"urlPattern", kStartPageRequestPattern},
+                             {"requestStage", "Request"}}}}}},
+                        // A docked page counts as focused, so that carets
+                        // blink and focus events fire as in a window.
+                        {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
+                    };
+                    // The first screencast starts with the size; stopping a
+                    // screencast not yet started is harmless.
+                    for (EngineCommand& command :
+                         resizeCommands(view->_size, view->_host.devicePixelRatio())) {
+                        setUp.push_back(std::move(command));
+                    }
+                    view->_sendAll(std::move(setUp), done);
                 });
         });
 }
@@ -282,12 +296,7 @@ void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder respon
         // Applied when the page opens again.
         return responder.success();
     }
-    _send({{"Emulation.setDeviceMetricsOverride",
-            {{"width", _size.width},
-             {"height", _size.height},
-             {"deviceScaleFactor", _host.devicePixelRatio()},
-             {"mobile", false}}}},
-          std::move(responder));
+    _send(resizeCommands(_size, _host.devicePixelRatio()), std::move(responder));
 }
 
 void WebView::_reopen(tk::MethodResponder responder, std::function<void()> then) {

@@ -227,17 +227,10 @@ shoot moved
 shoot current
 read -r gx gy _ gh <<<"$(query box 000000 90 19 538 40 24)"
 click $((gx + 5)) $((gy + gh / 2))
-# The pointer comes to rest over the page, as a user's would. (A page that
-# does not change sends no frames; after a resize the engine does not always
-# send one of the new size until something changes, so that the last frame
-# would stay stretched over the view. Hovering draws the chart's crosshair.)
+# The pointer comes to rest over the page, as a user's would.
 xdotool mousemove --window "$window" 300 400
 expect "maximized, the panel shows the page across the workspace" page_shows 700 120 500 600
-# On a busy machine the engine has been seen to take over a minute for the
-# first frame of the new size.
-e2e_wait=150
 expect "the camera button is found again, at the page's new size" find_camera_button 16 46 1248 738
-e2e_wait=60
 shoot maximized
 expect "no reload: the chip still tells that the camera was refused" chip_is "$falling" "$rising"
 expect "the symbol input is found again" find_symbol_input

@@ -153,6 +153,31 @@ TEST_F(RealEngine, FramesShowThePageAtTheSizeAsked) {
     EXPECT_TRUE(harness->waitForPixel(1000, 700, kGreen)) << "the page did not follow the size";
 }
 
+// A page that does not change sends no frames of its own: each resize of its
+// view must still bring a frame of the new size, or the last one would stay
+// stretched over the view. (The engine has been seen to send, on a busy
+// machine, a single frame of the new page scaled to the capture size it had
+// before, and nothing after it.)
+TEST_F(RealEngine, AResizedStillPageSendsAFrameOfTheNewSize) {
+    ASSERT_TRUE(harness->call("setSize", List{400.0, 300.0}).value);
+    ASSERT_TRUE(harness->load(url("/red")));
+    ASSERT_TRUE(harness->waitForPixel(200, 150, kRed)) << "no red frame";
+    // Ends at the size that the tests after this one expect.
+    for (const auto& [width, height] :
+         {std::pair{619, 219}, {1024, 641}, {619, 219}, {1024, 768}}) {
+        ASSERT_TRUE(harness->call("setSize", List{double(width), double(height)}).value);
+        const bool arrived = harness->runUntil(
+            [&] {
+                const tk::Image frame = harness->textures().frame(harness->textureId());
+                return frame.width == width && frame.height == height;
+            },
+            std::chrono::seconds(5));
+        const tk::Image frame = harness->textures().frame(harness->textureId());
+        EXPECT_TRUE(arrived) << "asked for " << width << "x" << height << ", still " << frame.width
+                             << "x" << frame.height;
+    }
+}
+
 TEST_F(RealEngine, LoadingStatesSurroundEachLoadAndHistoryFollows) {
     ASSERT_TRUE(harness->load(url("/red")));
     const size_t from = harness->events().size();
