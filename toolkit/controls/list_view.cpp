@@ -48,6 +48,19 @@ protected:
         RenderObjectElement::unmount();
     }
 
+    std::unique_ptr<Element> forgetChild(Element& child) override {
+        for (auto* rows : {&_rows, &_pool}) {
+            for (auto it = rows->begin(); it != rows->end(); ++it) {
+                if (it->second.get() == &child) {
+                    std::unique_ptr<Element> forgotten = std::move(it->second);
+                    rows->erase(it);
+                    return forgotten;
+                }
+            }
+        }
+        return nullptr;
+    }
+
 private:
     const ListView& _listView() const { return static_cast<const ListView&>(widget()); }
     RenderLazyList& _box() const { return static_cast<RenderLazyList&>(renderObject()); }

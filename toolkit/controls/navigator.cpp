@@ -40,15 +40,20 @@ ModalRoute::ModalRoute(WidgetBuilder builder, bool barrierDismissible, Color bar
       _builder(std::move(builder)) {}
 
 std::vector<OverlayEntryPtr> ModalRoute::createOverlayEntries() {
-    auto barrier = std::make_shared<OverlayEntry>([this](BuildContext&) {
-        return modalBarrier(barrierColor, [this] {
-            // A route pushed above this one without a barrier of its own
-            // leaves this barrier reachable; only the top route may go.
-            if (barrierDismissible && isCurrent()) {
-                navigator()->pop();
-            }
+    auto barrier = std::make_shared<OverlayEntry>(
+        [route = std::weak_ptr(shared_from_this()), color = barrierColor,
+         dismissible = barrierDismissible](BuildContext&) {
+            return modalBarrier(color, [route, dismissible] {
+                // A route pushed above this one without a barrier of its own
+                // leaves this barrier reachable; only the top route may go. A
+                // click queued before the barrier left the tree finds the
+                // route gone.
+                const RoutePtr alive = route.lock();
+                if (dismissible && alive && alive->isCurrent()) {
+                    alive->navigator()->pop();
+                }
+            });
         });
-    });
     return {std::move(barrier), std::make_shared<OverlayEntry>(_builder)};
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "toolkit/async/future.h"
-#include "toolkit/core/color.h"
 #include "toolkit/controls/overlay.h"
+#include "toolkit/core/color.h"
 
 namespace tk {
 
@@ -45,8 +45,9 @@ private:
 };
 
 // A screen of a Navigator: the overlay entries it adds while it is on the
-// stack, and the result it answers when it is popped.
-class Route {
+// stack, and the result it answers when it is popped. Its entries may outlive
+// it in the tree for a while, so what they build must not hold it.
+class Route : public std::enable_shared_from_this<Route> {
 public:
     virtual ~Route() = default;
 

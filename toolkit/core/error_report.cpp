@@ -10,7 +10,9 @@ ErrorHandler& handler() {
     return installed;
 }
 
-std::string describe(const std::exception_ptr& error) {
+}  // namespace
+
+std::string errorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -20,10 +22,8 @@ std::string describe(const std::exception_ptr& error) {
     }
 }
 
-}  // namespace
-
 void reportError(std::exception_ptr error, std::string_view context) {
-    ErrorReport report{std::string(context), error ? describe(error) : "no exception", error};
+    ErrorReport report{std::string(context), error ? errorMessage(error) : "no exception", error};
     if (handler()) {
         handler()(report);
         return;

@@ -18,6 +18,9 @@ struct ErrorReport {
 
 using ErrorHandler = std::function<void(const ErrorReport&)>;
 
+// what() of the exception, or a description when it is not a std::exception.
+std::string errorMessage(const std::exception_ptr& error);
+
 // Reports to the installed handler; without one, prints to standard error.
 void reportError(std::exception_ptr error, std::string_view context);
 

@@ -101,8 +101,7 @@ void PipelineOwner::runFrameCallbacks(Duration timeStamp) {
 void PipelineOwner::flushLayout() {
     // Laying a boundary out may dirty others (a builder that runs during
     // layout), so repeat until nothing is left; parents go before children.
-    // A boundary whose layout threw is tried again in the next frame.
-    std::vector<RenderBoxPtr> failed;
+    // A box whose layout throws reports it and stands as an error box.
     while (!_dirtyLayout.empty()) {
         std::vector<RenderBoxPtr> dirty;
         dirty.swap(_dirtyLayout);
@@ -114,19 +113,13 @@ void PipelineOwner::flushLayout() {
             if (box->owner() != this) {
                 continue;
             }
-            try {
-                if (box.get() == _root.get()) {
-                    box->layout(_rootConstraints, false);
-                } else if (box->needsLayout() && box->hasConstraints()) {
-                    box->_layoutWithoutResize();
-                }
-            } catch (...) {
-                reportError(std::current_exception(), "while laying out");
-                failed.push_back(box);
+            if (box.get() == _root.get()) {
+                box->layout(_rootConstraints, false);
+            } else if (box->needsLayout() && box->hasConstraints()) {
+                box->_layoutWithoutResize();
             }
         }
     }
-    _dirtyLayout = std::move(failed);
 }
 
 std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,

@@ -5,18 +5,14 @@
 
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/type_name.h"
 #include "toolkit/painting/canvas.h"
+#include "toolkit/rendering/error_box.h"
 #include "toolkit/rendering/hit_test.h"
 #include "toolkit/rendering/layer.h"
 #include "toolkit/rendering/pipeline_owner.h"
 
 namespace tk {
-namespace {
-
-// What a box that failed to paint shows instead.
-constexpr Color kErrorBoxColor{0xFFD32F2F};
-
-}  // namespace
 
 RenderBox::RenderBox() : _parentData(std::make_unique<ParentData>()) {}
 
@@ -125,13 +121,25 @@ void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
         return;
     }
     _constraints = constraints.clone();
-    performLayout();
-    _needsLayout = false;
-    markNeedsPaint();
+    _performLayoutGuarded();
 }
 
 void RenderBox::_layoutWithoutResize() {
-    performLayout();
+    _performLayoutGuarded();
+}
+
+// A box whose layout throws is reported and stands as an error box, as big
+// as its constraints allow, until it is laid out again; its parent and its
+// siblings are laid out as usual.
+void RenderBox::_performLayoutGuarded() {
+    try {
+        performLayout();
+        _layoutFailed = false;
+    } catch (...) {
+        reportError(std::current_exception(), "while laying out " + typeName(typeid(*this)));
+        _layoutFailed = true;
+        setSize(errorBoxSize(*_constraints));
+    }
     _needsLayout = false;
     markNeedsPaint();
 }
@@ -197,14 +205,21 @@ void RenderBox::paintChild(RenderBox& child, Canvas& canvas, Offset offset) {
     child._setComposited(true);
 }
 
+// A box that failed to lay out or to paint stands as an error box; its
+// parent and siblings paint on.
 void RenderBox::_paintGuarded(Canvas& canvas, Offset offset) {
+    const Rect rect = Rect::fromOffsetSize(offset, _size);
     const int saves = canvas.saveCount();
     try {
-        paint(canvas, offset);
+        if (_layoutFailed) {
+            paintErrorBox(canvas, rect);
+        } else {
+            paint(canvas, offset);
+        }
     } catch (...) {
-        reportError(std::current_exception(), "while painting");
+        reportError(std::current_exception(), "while painting " + typeName(typeid(*this)));
         canvas.restoreToCount(saves);
-        canvas.fillRect(Rect::fromOffsetSize(offset, _size), kErrorBoxColor);
+        paintErrorBox(canvas, rect);
     }
     _needsPaint = false;
 }
@@ -267,6 +282,9 @@ bool RenderBox::hitTestChildren(HitTestResult& result, Offset position) {
 }
 
 bool RenderBox::hitTestChild(RenderBox& child, HitTestResult& result, Offset position) {
+    if (child._layoutFailed) {
+        return false;
+    }
     return child.hitTest(result, position - child.parentData().offset);
 }
 

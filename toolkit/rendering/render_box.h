@@ -71,6 +71,7 @@ public:
     // subtree asked for a new layout. A parent that does not read the child's
     // size passes parentUsesSize false, which lets the child lay itself out
     // again without its parent.
+    // A layout that throws is reported; the box then stands as an error box.
     void layout(const BoxConstraints& constraints, bool parentUsesSize = false);
     bool hasConstraints() const { return _constraints != nullptr; }
     const BoxConstraints& constraints() const;
@@ -135,6 +136,7 @@ private:
     void _redepth(int depth);
     void _markParentNeedsLayout();
     void _layoutWithoutResize();
+    void _performLayoutGuarded();
     void _paintGuarded(Canvas& canvas, Offset offset);
     // Records this boundary's layer anew; the root's may start in target.
     void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr);
@@ -155,7 +157,8 @@ private:
     bool _isRelayoutBoundary = false;
     bool _needsPaint = true;
     std::unique_ptr<Layer> _layer;
-    bool _kept = false;  // scratch mark of setChildren
+    bool _layoutFailed = false;  // painted as an error box, never hit
+    bool _kept = false;          // scratch mark of setChildren
 };
 
 }  // namespace tk

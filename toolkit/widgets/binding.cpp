@@ -129,8 +129,7 @@ void WidgetsBinding::drawFrame() {
     _inFrame = true;
     _lastFrameStart = _loop.now();
     _pipeline.runFrameCallbacks(_lastFrameStart->time_since_epoch());
-    guarded("while building a frame", [&] { _buildOwner.buildScope(); });
-    _pipeline.flushLayout();
+    _flushBuildAndLayout();
     if (_pipeline.needsPaint()) {
         guarded("while painting a frame", [&] { _paint(); });
     }
@@ -147,6 +146,21 @@ void WidgetsBinding::drawFrame() {
     // a change: trying it every frame would only report it again.
     if (_buildOwner.hasDirtyElements() || _pipeline.hasFrameCallbacks()) {
         scheduleFrame();
+    }
+}
+
+void WidgetsBinding::_flushBuildAndLayout() {
+    guarded("while building a frame", [&] { _buildOwner.buildScope(); });
+    _pipeline.flushLayout();
+}
+
+void WidgetsBinding::_updateTreeForInput() {
+    // Events queued before the frame that follows a change (a second click
+    // on a dialog's barrier that the first one closed) must find the tree as
+    // it is now, not boxes whose widgets are gone.
+    // The paint it leaves asks for the next frame as usual.
+    if (!_inFrame && (_buildOwner.hasDirtyElements() || _pipeline.needsLayout())) {
+        _flushBuildAndLayout();
     }
 }
 
@@ -195,6 +209,7 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
     const bool mouse = event.device == PointerDeviceKind::mouse;
     switch (event.kind) {
         case PointerEventKind::down: {
+            _updateTreeForInput();
             std::vector<HitTestEntry> path = hitTest(event.position).path();
             _pointerPaths[event.pointer] = path;
             _dispatch(event, path);
@@ -227,6 +242,7 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
             break;
         }
         case PointerEventKind::hover: {
+            _updateTreeForInput();
             const std::vector<HitTestEntry> path = hitTest(event.position).path();
             _dispatch(event, path);
             if (mouse) {
@@ -235,6 +251,7 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
             break;
         }
         case PointerEventKind::scroll:
+            _updateTreeForInput();
             _dispatch(event, hitTest(event.position).path());
             break;
     }

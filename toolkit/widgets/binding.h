@@ -84,6 +84,9 @@ public:
     void setFocus(FocusNode* node);
 
 private:
+    void _flushBuildAndLayout();
+    // Builds and lays out what is pending, before input is hit-tested.
+    void _updateTreeForInput();
     void _paint();
     void _dispatch(const PointerEvent& event, const std::vector<HitTestEntry>& path);
 

@@ -1,28 +1,19 @@
 #include "toolkit/widgets/framework.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/widgets/error_box.h"
 #include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
 
 bool Widget::canUpdate(const Widget& oldWidget, const Widget& newWidget) {
     return typeid(oldWidget) == typeid(newWidget) && keysEqual(oldWidget.key, newWidget.key);
-}
-
-std::string typeName(const std::type_info& type) {
-    const char* mangled = type.name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-    std::free(demangled);
-    return name;
 }
 
 bool guardedFor(std::string_view doing, const Widget& widget, const std::function<void()>& fn) {
@@ -72,7 +63,7 @@ const InheritedWidget* Element::dependOnInheritedWidgetOfType(std::type_index ty
     InheritedElement* ancestor = it->second;
     if (std::find(_dependencies.begin(), _dependencies.end(), ancestor) == _dependencies.end()) {
         _dependencies.push_back(ancestor);
-        ancestor->_dependents.push_back(this);
+        ancestor->_dependents.insert(this);
     }
     return static_cast<const InheritedWidget*>(&ancestor->widget());
 }
@@ -91,9 +82,13 @@ void Element::mount(Element* parent, BuildOwner& owner) {
     _parent = parent;
     _owner = &owner;
     _depth = parent != nullptr ? parent->_depth + 1 : 0;
-    _inheritedWidgets = parent != nullptr ? parent->_inheritedWidgets : nullptr;
+    _updateInheritance();
     _lifecycle = Lifecycle::active;
     _registerGlobalKey();
+}
+
+void Element::_updateInheritance() {
+    _inheritedWidgets = _parent != nullptr ? _parent->_inheritedWidgets : nullptr;
 }
 
 void Element::update(const WidgetPtr& newWidget) {
@@ -113,11 +108,26 @@ void Element::didChangeDependencies() {
 }
 
 void Element::deactivate() {
+    _hadDependencies = !_dependencies.empty();
     for (InheritedElement* ancestor : _dependencies) {
-        std::erase(ancestor->_dependents, this);
+        ancestor->_dependents.erase(this);
     }
     _dependencies.clear();
     _lifecycle = Lifecycle::inactive;
+    // Out of the build order, which is by depth: it may come back at another.
+    _owner->forget(*this);
+}
+
+void Element::activate() {
+    _lifecycle = Lifecycle::active;
+    _updateInheritance();
+    if (_dirty) {
+        _owner->scheduleBuildFor(*this);
+    }
+    // The inherited widgets above its new place may differ.
+    if (std::exchange(_hadDependencies, false)) {
+        didChangeDependencies();
+    }
 }
 
 void Element::unmount() {
@@ -126,9 +136,24 @@ void Element::unmount() {
     _lifecycle = Lifecycle::defunct;
 }
 
+std::unique_ptr<Element> Element::forgetChild(Element&) {
+    return nullptr;
+}
+
 void Element::_deactivateRecursively() {
     deactivate();
     visitChildren([](Element& child) { child._deactivateRecursively(); });
+}
+
+void Element::_activateUnder(Element& parent) {
+    _parent = &parent;
+    _activateRecursively(parent._depth + 1);
+}
+
+void Element::_activateRecursively(int depth) {
+    _depth = depth;
+    activate();
+    visitChildren([depth](Element& child) { child._activateRecursively(depth + 1); });
 }
 
 void Element::_unmountRecursively() {
@@ -138,7 +163,9 @@ void Element::_unmountRecursively() {
 
 void Element::discardChild(std::unique_ptr<Element> child) {
     child->_deactivateRecursively();
-    child->_unmountRecursively();
+    // Its old parent may be gone by the time it is unmounted.
+    child->_parent = nullptr;
+    _owner->_keepInactive(std::move(child));
 }
 
 void Element::_registerGlobalKey() {
@@ -146,7 +173,9 @@ void Element::_registerGlobalKey() {
     if (key == nullptr) {
         return;
     }
-    if (key->_element != nullptr && key->_element != this) {
+    // An inactive holder is on its way out: discarded in this build.
+    if (key->_element != nullptr && key->_element != this &&
+        key->_element->_lifecycle == Lifecycle::active) {
         reportError(
             std::make_exception_ptr(StateError("A GlobalKey was used by two widgets at once: " +
                                                widgetTypeName(*_widget))),
@@ -163,6 +192,14 @@ void Element::_unregisterGlobalKey() {
     }
 }
 
+namespace {
+
+const GlobalKey* globalKeyOf(const Widget& widget) {
+    return dynamic_cast<const GlobalKey*>(widget.key.get());
+}
+
+}  // namespace
+
 std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> child,
                                               const WidgetPtr& newWidget) {
     if (!newWidget) {
@@ -172,18 +209,86 @@ std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> child,
         return nullptr;
     }
     if (child) {
-        if (child->_widget == newWidget) {
-            return child;
-        }
-        if (Widget::canUpdate(*child->_widget, *newWidget)) {
-            child->update(newWidget);
-            return child;
+        if (child->_widget == newWidget || Widget::canUpdate(*child->_widget, *newWidget)) {
+            if (const GlobalKey* key = globalKeyOf(*newWidget)) {
+                _owner->_claim(*key);
+            }
+            return child->_widget == newWidget ? std::move(child)
+                                               : _update(std::move(child), newWidget);
         }
         discardChild(std::move(child));
     }
-    std::unique_ptr<Element> created = newWidget->createElement();
-    created->mount(this, *_owner);
-    return created;
+    return _inflate(newWidget);
+}
+
+std::unique_ptr<Element> Element::_update(std::unique_ptr<Element> child,
+                                          const WidgetPtr& newWidget) {
+    try {
+        child->update(newWidget);
+        return child;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        reportError(error, "while updating " + widgetTypeName(*newWidget));
+        discardChild(std::move(child));
+        return _errorBox(error);
+    }
+}
+
+std::unique_ptr<Element> Element::_inflate(const WidgetPtr& widget) {
+    // A key claimed elsewhere in this build is a duplicate: the new element
+    // does not get it, and mounting reports that.
+    if (const GlobalKey* key = globalKeyOf(*widget); key != nullptr && _owner->_claim(*key)) {
+        if (std::unique_ptr<Element> retaken = _retake(*key, *widget)) {
+            retaken->_activateUnder(*this);
+            return retaken->_widget == widget ? std::move(retaken)
+                                              : _update(std::move(retaken), widget);
+        }
+    }
+    std::unique_ptr<Element> created;
+    try {
+        created = widget->createElement();
+        created->mount(this, *_owner);
+        return created;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        reportError(error, "while mounting " + widgetTypeName(*widget));
+        // What the failed mount had set up leaves with it, at once: nothing
+        // can take this element back.
+        if (created && created->_lifecycle != Lifecycle::initial) {
+            created->_deactivateRecursively();
+            created->_unmountRecursively();
+        }
+        return _errorBox(error);
+    }
+}
+
+// The element that key holds, taken from wherever it is (its parent, or the
+// inactive elements of this build) when it can show widget here.
+std::unique_ptr<Element> Element::_retake(const GlobalKey& key, const Widget& widget) {
+    Element* element = key._element;
+    if (element == nullptr || !Widget::canUpdate(element->widget(), widget)) {
+        return nullptr;
+    }
+    for (const Element* ancestor = this; ancestor != nullptr; ancestor = ancestor->_parent) {
+        if (ancestor == element) {
+            return nullptr;  // it cannot move below itself
+        }
+    }
+    if (element->_parent == nullptr) {
+        return _owner->_takeInactive(*element);
+    }
+    std::unique_ptr<Element> taken = element->_parent->forgetChild(*element);
+    if (taken && taken->_lifecycle == Lifecycle::active) {
+        taken->_deactivateRecursively();
+    }
+    return taken;
+}
+
+std::unique_ptr<Element> Element::_errorBox(const std::exception_ptr& error) {
+    auto widget = std::make_shared<ErrorBox>(errorMessage(error));
+    std::unique_ptr<Element> box = widget->createElement();
+    box->mount(this, *_owner);
+    return box;
 }
 
 std::vector<std::unique_ptr<Element>> Element::updateChildren(
@@ -259,6 +364,41 @@ void BuildOwner::forget(Element& element) {
     _renderChildrenToUpdate.erase(&element);
 }
 
+void BuildOwner::_keepInactive(std::unique_ptr<Element> element) {
+    _inactive.push_back(std::move(element));
+    if (_scopeDepth == 0) {
+        _finalizeTree();
+    }
+}
+
+std::unique_ptr<Element> BuildOwner::_takeInactive(Element& element) {
+    const auto it = std::find_if(_inactive.begin(), _inactive.end(),
+                                 [&](const auto& inactive) { return inactive.get() == &element; });
+    if (it == _inactive.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<Element> taken = std::move(*it);
+    _inactive.erase(it);
+    return taken;
+}
+
+bool BuildOwner::_claim(const GlobalKey& key) {
+    // Claims last one build; outside of one there is nothing to compare with.
+    return _scopeDepth == 0 || _claimedKeys.insert(&key).second;
+}
+
+void BuildOwner::_finalizeTree() {
+    // Unmounting runs dispose, which may discard more.
+    while (!_inactive.empty()) {
+        std::vector<std::unique_ptr<Element>> inactive = std::move(_inactive);
+        _inactive.clear();
+        for (const std::unique_ptr<Element>& element : inactive) {
+            element->_unmountRecursively();
+        }
+    }
+    _claimedKeys.clear();
+}
+
 namespace {
 
 bool isWithin(const Element& element, const Element* scope) {
@@ -273,6 +413,15 @@ bool isWithin(const Element& element, const Element* scope) {
 }  // namespace
 
 void BuildOwner::buildScope(const std::function<void()>& callback, Element* scope) {
+    struct Depth {
+        BuildOwner& owner;
+        explicit Depth(BuildOwner& owner) : owner(owner) { ++owner._scopeDepth; }
+        ~Depth() {
+            if (--owner._scopeDepth == 0) {
+                owner._finalizeTree();
+            }
+        }
+    } depth(*this);
     if (callback) {
         callback();
     }
@@ -316,9 +465,19 @@ RenderObjectElement* ComponentElement::renderObjectElement() {
 
 void ComponentElement::performRebuild() {
     WidgetPtr built;
-    // A failed build shows nothing at this place and the app goes on.
-    guardedFor("while building", widget(), [&] { built = build(); });
+    // A failed build shows an error box at this place and the app goes on.
+    try {
+        built = build();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        reportError(error, "while building " + widgetTypeName(widget()));
+        built = std::make_shared<ErrorBox>(errorMessage(error));
+    }
     _child = updateChild(std::move(_child), built);
+}
+
+std::unique_ptr<Element> ComponentElement::forgetChild(Element& child) {
+    return _child.get() == &child ? std::move(_child) : nullptr;
 }
 
 namespace {
@@ -391,8 +550,7 @@ void StatefulElement::update(const WidgetPtr& newWidget) {
     const WidgetPtr oldWidget = widgetPtr();
     ComponentElement::update(newWidget);
     _state->_widget = newWidget;
-    guardedFor("while updating the state of", widget(),
-            [&] { _state->updateWidget(*oldWidget); });
+    guardedFor("while updating the state of", widget(), [&] { _state->updateWidget(*oldWidget); });
     rebuild(true);
 }
 
@@ -409,15 +567,19 @@ void StatefulElement::performRebuild() {
     if (_dependenciesChanged) {
         _dependenciesChanged = false;
         guardedFor("while updating the state of", widget(),
-                [&] { _state->didChangeDependencies(); });
+                   [&] { _state->didChangeDependencies(); });
     }
     ComponentElement::performRebuild();
 }
 
 void StatefulElement::deactivate() {
-    guardedFor("while deactivating the state of", widget(),
-            [&] { _state->deactivate(); });
+    guardedFor("while deactivating the state of", widget(), [&] { _state->deactivate(); });
     ComponentElement::deactivate();
+}
+
+void StatefulElement::activate() {
+    ComponentElement::activate();
+    guardedFor("while activating the state of", widget(), [&] { _state->activate(); });
 }
 
 void StatefulElement::unmount() {
@@ -441,15 +603,15 @@ std::unique_ptr<Element> InheritedWidget::createElement() const {
     return std::make_unique<InheritedElement>(*this);
 }
 
-void InheritedElement::mount(Element* parent, BuildOwner& owner) {
-    Element::mount(parent, owner);
-    auto map = _inheritedWidgets ? std::make_shared<InheritedMap>(*_inheritedWidgets)
-                                 : std::make_shared<InheritedMap>();
+void InheritedElement::_updateInheritance() {
+    const Element* parent = this->parent();
+    auto map = parent != nullptr && parent->_inheritedWidgets
+                   ? std::make_shared<InheritedMap>(*parent->_inheritedWidgets)
+                   : std::make_shared<InheritedMap>();
     // Through a reference: clang warns about a call inside typeid.
     const Widget& shown = widget();
     (*map)[typeid(shown)] = this;
     _inheritedWidgets = std::move(map);
-    rebuild(true);
 }
 
 void InheritedElement::update(const WidgetPtr& newWidget) {

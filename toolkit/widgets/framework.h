@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -7,14 +8,17 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/core/keys.h"
+#include "toolkit/core/type_name.h"
 
 namespace tk {
 
 class BuildOwner;
 class Element;
+class GlobalKey;
 class InheritedElement;
 class InheritedWidget;
 class RenderBox;
@@ -43,8 +47,6 @@ public:
 
 using WidgetPtr = std::shared_ptr<const Widget>;
 
-// Demangled type names, for messages.
-std::string typeName(const std::type_info& type);
 inline std::string widgetTypeName(const Widget& widget) {
     return typeName(typeid(widget));
 }
@@ -117,26 +119,46 @@ public:
 
 protected:
     virtual void performRebuild() {}
+    // Leaving the tree: discarded, or taken to another place by its
+    // GlobalKey, which brings it back with activate() in the same frame.
     virtual void deactivate();
+    virtual void activate();
+    // Leaves the tree for good, at the end of the build that discarded it.
     virtual void unmount();
+    // Gives up child, which a GlobalKey takes to another place; null when
+    // this element cannot let it go.
+    virtual std::unique_ptr<Element> forgetChild(Element& child);
 
     // The element that shows newWidget where child was: child itself (same
     // widget object), child updated (same type and key), or a new element
-    // (child discarded). A null widget discards child and answers null.
+    // (child discarded), which is the element a GlobalKey of newWidget holds
+    // elsewhere, if any. A null widget discards child and answers null.
+    //
+    // Never throws: a widget whose element cannot be created, mounted or
+    // updated is reported and an ErrorBox stands in its place.
     std::unique_ptr<Element> updateChild(std::unique_ptr<Element> child,
                                          const WidgetPtr& newWidget);
     // Keyed children are matched by key wherever they moved, unkeyed ones in
     // order; elements left over are discarded before new ones are mounted.
     std::vector<std::unique_ptr<Element>> updateChildren(std::vector<std::unique_ptr<Element>> old,
                                                          const std::vector<WidgetPtr>& widgets);
+    // Deactivates child now; it is unmounted at the end of the build, unless
+    // its GlobalKey brings it back meanwhile.
     void discardChild(std::unique_ptr<Element> child);
 
 private:
     enum class Lifecycle { initial, active, inactive, defunct };
     using InheritedMap = std::unordered_map<std::type_index, InheritedElement*>;
 
+    std::unique_ptr<Element> _update(std::unique_ptr<Element> child, const WidgetPtr& newWidget);
+    std::unique_ptr<Element> _inflate(const WidgetPtr& widget);
+    std::unique_ptr<Element> _retake(const GlobalKey& key, const Widget& widget);
+    std::unique_ptr<Element> _errorBox(const std::exception_ptr& error);
+    void _activateUnder(Element& parent);
+    void _activateRecursively(int depth);
     void _deactivateRecursively();
     void _unmountRecursively();
+    virtual void _updateInheritance();
     void _registerGlobalKey();
     void _unregisterGlobalKey();
 
@@ -149,12 +171,15 @@ private:
     int _depth = 0;
     Lifecycle _lifecycle = Lifecycle::initial;
     bool _dirty = false;
+    bool _hadDependencies = false;  // while inactive
     std::shared_ptr<const InheritedMap> _inheritedWidgets;
     std::vector<InheritedElement*> _dependencies;
 };
 
 // Orders the rebuilds of dirty elements, parents before children, and the
-// deferred re-collection of render children after building.
+// deferred re-collection of render children after building. Elements
+// discarded during a build wait, inactive, until it ends: a GlobalKey may take
+// one to another place meanwhile; the others are unmounted then.
 class BuildOwner {
 public:
     // onBuildScheduled runs when the first element becomes dirty.
@@ -179,6 +204,14 @@ public:
     void forget(Element& element);
 
 private:
+    friend class Element;
+
+    void _keepInactive(std::unique_ptr<Element> element);
+    std::unique_ptr<Element> _takeInactive(Element& element);
+    // False when another place of the tree took the key in this build.
+    bool _claim(const GlobalKey& key);
+    void _finalizeTree();
+
     struct ByDepth {
         bool operator()(const Element* a, const Element* b) const {
             return a->depth() != b->depth() ? a->depth() < b->depth() : a < b;
@@ -189,6 +222,9 @@ private:
     std::function<void()> _onBuildScheduled;
     std::set<Element*, ByDepth> _dirtyElements;
     std::set<Element*, ByDepth> _renderChildrenToUpdate;
+    std::vector<std::unique_ptr<Element>> _inactive;
+    std::unordered_set<const GlobalKey*> _claimedKeys;
+    int _scopeDepth = 0;
 };
 
 // An element with one child made by a build step.
@@ -203,6 +239,7 @@ public:
 protected:
     virtual WidgetPtr build() = 0;
     void performRebuild() override;
+    std::unique_ptr<Element> forgetChild(Element& child) override;
 
 private:
     std::unique_ptr<Element> _child;
@@ -231,8 +268,10 @@ class StatefulElement;
 //
 // Lifecycle: initState, didChangeDependencies, build; on every new widget
 // didUpdateWidget(old) then build; build again after setState or when an
-// inherited widget it depends on changes; deactivate and dispose once when
-// the element leaves the tree.
+// inherited widget it depends on changes; deactivate when the element leaves
+// the tree, then dispose once at the end of that frame's build, unless a
+// GlobalKey moved the element elsewhere in the frame: then activate, and
+// the state lives on there.
 class StateBase {
 public:
     virtual ~StateBase() = default;
@@ -240,6 +279,7 @@ public:
     virtual void initState() {}
     virtual void didChangeDependencies() {}
     virtual void deactivate() {}
+    virtual void activate() {}
     virtual void dispose() {}
     virtual WidgetPtr build(BuildContext& context) = 0;
 
@@ -285,6 +325,7 @@ protected:
     WidgetPtr build() override;
     void performRebuild() override;
     void deactivate() override;
+    void activate() override;
     void unmount() override;
 
 private:
@@ -322,16 +363,19 @@ class InheritedElement : public ProxyElement {
 public:
     using ProxyElement::ProxyElement;
 
-    void mount(Element* parent, BuildOwner& owner) override;
     void update(const WidgetPtr& newWidget) override;
 
 private:
     friend class Element;
-    std::vector<Element*> _dependents;
+    void _updateInheritance() override;
+
+    // A set: thousands of dependents may leave at once.
+    std::unordered_set<Element*> _dependents;
 };
 
 // A key that is unique in the whole tree and finds the element that carries
-// it, that element's state and its render box.
+// it, that element's state and its render box. A widget whose GlobalKey moves
+// to another parent within a frame keeps its element, state and render box.
 class GlobalKey final : public Key {
 public:
     bool equals(const Key& other) const override { return this == &other; }
@@ -348,6 +392,7 @@ public:
 
 private:
     friend class Element;
+    friend class BuildOwner;
     mutable Element* _element = nullptr;
 };
 

@@ -30,15 +30,20 @@ RenderObjectElement::~RenderObjectElement() = default;
 
 void RenderObjectElement::mount(Element* parent, BuildOwner& owner) {
     Element::mount(parent, owner);
+    _attachToAncestor();
     _renderObject = renderObjectWidget().createRenderObject(*this);
-    for (Element* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent()) {
+    updateChildElements();
+}
+
+void RenderObjectElement::_attachToAncestor() {
+    _ancestorRenderObjectElement = nullptr;
+    for (Element* ancestor = parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
         if (auto* element = dynamic_cast<RenderObjectElement*>(ancestor)) {
             _ancestorRenderObjectElement = element;
-            owner.scheduleRenderChildrenUpdate(*element);
-            break;
+            owner().scheduleRenderChildrenUpdate(*element);
+            return;
         }
     }
-    updateChildElements();
 }
 
 void RenderObjectElement::update(const WidgetPtr& newWidget) {
@@ -69,13 +74,41 @@ void RenderObjectElement::visitChildren(const std::function<void(Element&)>& vis
     }
 }
 
-void RenderObjectElement::unmount() {
-    // When the ancestor leaves the tree too, its box takes this one along.
+std::unique_ptr<Element> RenderObjectElement::forgetChild(Element& child) {
+    const auto it = std::find_if(_children.begin(), _children.end(),
+                                 [&](const auto& c) { return c.get() == &child; });
+    if (it == _children.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<Element> forgotten = std::move(*it);
+    _children.erase(it);
+    return forgotten;
+}
+
+void RenderObjectElement::deactivate() {
+    Element::deactivate();
+    // The box leaves its parent when the ancestor collects its children
+    // again, all leavers at once: one removal at a time would be quadratic.
+    // When the ancestor leaves too, its box takes this one along.
     if (_ancestorRenderObjectElement != nullptr && _ancestorRenderObjectElement->mounted()) {
+        owner().scheduleRenderChildrenUpdate(*_ancestorRenderObjectElement);
+    }
+}
+
+void RenderObjectElement::activate() {
+    Element::activate();
+    _attachToAncestor();
+    owner().scheduleRenderChildrenUpdate(*this);
+}
+
+void RenderObjectElement::unmount() {
+    // Only an element discarded outside a build still has its box in the
+    // render tree here; after a build the ancestor has dropped it already.
+    if (_renderObject && _ancestorRenderObjectElement != nullptr &&
+        _ancestorRenderObjectElement->mounted()) {
         if (RenderBox* parentBox = _renderObject->parent()) {
             parentBox->removeChild(*_renderObject);
         }
-        owner().scheduleRenderChildrenUpdate(*_ancestorRenderObjectElement);
     }
     Element::unmount();
 }
@@ -101,7 +134,7 @@ void RenderObjectElement::_applyParentData() {
          e = e->parent()) {
         if (const auto* data = dynamic_cast<const ParentDataWidget*>(&e->widget())) {
             guardedFor("while applying the parent data of", *data,
-                    [&] { data->applyParentData(*_renderObject); });
+                       [&] { data->applyParentData(*_renderObject); });
         }
     }
 }

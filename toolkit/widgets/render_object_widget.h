@@ -47,13 +47,17 @@ protected:
         return static_cast<const RenderObjectWidget&>(widget());
     }
     void performRebuild() override;
+    void deactivate() override;
+    void activate() override;
     void unmount() override;
+    std::unique_ptr<Element> forgetChild(Element& child) override;
     // Brings the child elements up to date after the widget changed; by
     // default from the widget's children.
     virtual void updateChildElements();
     void setChildElements(std::vector<WidgetPtr> widgets);
 
 private:
+    void _attachToAncestor();
     void _applyParentData();
 
     RenderBoxPtr _renderObject;

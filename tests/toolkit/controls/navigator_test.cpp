@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "tests/toolkit/controls/context_probe.h"
-#include "toolkit/testing/widget_tester.h"
 #include "toolkit/controls/app_shell.h"
-#include "toolkit/widgets/basic.h"
 #include "toolkit/controls/dialog.h"
+#include "toolkit/testing/widget_tester.h"
+#include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/text.h"
 
@@ -150,6 +150,29 @@ TEST_F(NavigatorTest, TheBarrierTakesEveryTapAndDismissesOnlyADismissibleDialog)
     }
     tester.tap({5, 5});
     EXPECT_EQ(log, Log{"home"}) << "without a dialog the page gets taps again";
+}
+
+// Both clicks are queued as the window delivers them, before the frame that
+// the first one's pop schedules: the second must not reach the barrier of
+// the route that the first one closed and freed.
+TEST_F(NavigatorTest, ASecondClickQueuedOnTheBarrierReachesThePageBelow) {
+    Answer<std::string> answer(showDialog<std::string>(navigator(), alert("A")));
+    tester.pump();
+    for (int click = 0; click < 2; ++click) {
+        for (const PointerEventKind kind : {PointerEventKind::down, PointerEventKind::up}) {
+            const PointerEvent event{.kind = kind,
+                                     .pointer = WidgetTester::kMousePointer,
+                                     .buttons = kPrimaryButton,
+                                     .position = {5, 5},
+                                     .localPosition = {5, 5}};
+            tester.loop().postTask([this, event] { tester.window().injectPointer(event); });
+        }
+    }
+    tester.pump();
+    EXPECT_TRUE(answer.done);
+    EXPECT_FALSE(tester.exists(find::text("Title A")));
+    EXPECT_EQ(log, Log{"home"});
+    EXPECT_TRUE(tester.errors().empty());
 }
 
 TEST_F(NavigatorTest, DialogsStackInOrderOfArrivalAndEachAnswersItsOwnPop) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "toolkit/painting/text_layout.h"
+#include "toolkit/rendering/error_box.h"
 #include "toolkit/rendering/paragraph.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
+#include "toolkit/widgets/error_box.h"
 #include "toolkit/widgets/notification.h"
 #include "toolkit/widgets/text.h"
 
@@ -83,16 +85,17 @@ TEST(Elements, StateIsKeptOrDiscardedByTypeAndKey) {
         {"other key",
          [](Log* log) { return std::make_shared<Probe>("a", log, makeValueKey(1)); },
          [](Log* log) { return std::make_shared<Probe>("b", log, makeValueKey(2)); },
-         {"dispose a", "init b"}},
+         {"init b", "dispose a"}},
         {"key added",
          [](Log* log) { return std::make_shared<Probe>("a", log); },
          [](Log* log) { return std::make_shared<Probe>("b", log, makeValueKey(1)); },
-         {"dispose a", "init b"}},
+         {"init b", "dispose a"}},
         {"other type",
          [](Log* log) { return std::make_shared<Probe>("a", log); },
          [](Log* log) { return std::make_shared<OtherProbe>("b", log); },
-         {"dispose a", "init b"}},
+         {"init b", "dispose a"}},
     };
+    // A discarded state is disposed at the end of the frame's build.
     for (const Case& c : cases) {
         Log log;  // outlives the tester, whose teardown disposes the probes
         WidgetTester tester;
@@ -118,7 +121,8 @@ TEST(Elements, KeyedChildrenKeepTheirStateWhereverTheyMove) {
     log.clear();
 
     tester.pumpWidget(column({probe("C"), probe("D"), probe("A")}));
-    EXPECT_EQ(log, (Log{"dispose B", "update C>C", "init D", "update A>A"}));
+    EXPECT_EQ(log, (Log{"update C>C", "init D", "update A>A", "dispose B"}))
+        << "a discarded state is disposed at the end of the frame's build";
     EXPECT_EQ(serialOf("A"), a);
     EXPECT_EQ(serialOf("C"), c);
     EXPECT_EQ(tester.topLeftOf(find::byKey(makeValueKey(std::string("C")))), (Offset{0, 0}));
@@ -133,7 +137,7 @@ TEST(Elements, UnkeyedChildrenAreMatchedInOrder) {
         column({std::make_shared<Probe>("a", &log), std::make_shared<Probe>("b", &log)}));
     log.clear();
     tester.pumpWidget(column({std::make_shared<Probe>("x", &log)}));
-    EXPECT_EQ(log, (Log{"dispose b", "update a>x"}));
+    EXPECT_EQ(log, (Log{"update a>x", "dispose b"}));
 }
 
 // Rebuilds on demand around a child widget object it is given.
@@ -204,6 +208,58 @@ TEST(Elements, AGlobalKeyFindsItsElementStateAndRenderBox) {
     EXPECT_EQ(key->currentState(), nullptr);
 }
 
+// Two bands of 100 x 50, one above the other; the probe with key sits in the
+// band holder (or in both with -1).
+WidgetPtr bands(Log& log, const GlobalKeyPtr& key, int holder) {
+    std::vector<WidgetPtr> slots;
+    for (int i = 0; i < 2; ++i) {
+        const bool holds = holder == i || holder == -1;
+        slots.push_back(std::make_shared<SizedBox>(
+            100.0, 50.0, holds ? std::make_shared<Probe>("p", &log, key) : nullptr));
+    }
+    return column(std::move(slots));
+}
+
+TEST(Elements, AGlobalKeyMovedToAnotherParentWithinAFrameKeepsItsElementStateAndRenderBox) {
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+    };
+    for (const Case c :
+         {Case{"to a parent built later", 0, 1}, Case{"to one built earlier", 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        WidgetTester tester({100, 100});
+        const GlobalKeyPtr key = makeGlobalKey();
+        tester.pumpWidget(bands(log, key, c.from));
+        Element* element = key->currentElement();
+        auto* state = key->currentStateAs<ProbeState>();
+        RenderBox* box = key->currentRenderBox();
+        log.clear();
+
+        tester.pumpWidget(bands(log, key, c.to));
+        EXPECT_TRUE(tester.errors().empty());
+        EXPECT_EQ(log, Log{"update p>p"}) << "neither disposed nor created anew";
+        EXPECT_EQ(key->currentElement(), element);
+        EXPECT_EQ(key->currentStateAs<ProbeState>(), state);
+        ASSERT_EQ(key->currentRenderBox(), box);
+        EXPECT_EQ(box->localToGlobal(), (Offset{0, 50.0 * c.to}));
+        EXPECT_EQ(tester.findAll(find::byKey(key)).size(), 1u);
+    }
+}
+
+TEST(Elements, AGlobalKeyShownTwiceAtOnceIsReported) {
+    Log log;
+    WidgetTester tester({100, 100});
+    const GlobalKeyPtr key = makeGlobalKey();
+    tester.pumpWidget(bands(log, key, -1));
+    const std::vector<ErrorReport> errors = tester.takeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message,
+              "A GlobalKey was used by two widgets at once: tk::(anonymous namespace)::Probe");
+}
+
 class Thrower : public StatelessWidget {
 public:
     explicit Thrower(bool fail) : fail(fail) {}
@@ -223,12 +279,159 @@ TEST(Elements, AFailingBuildIsReportedAndTheRestOfTheTreeStands) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, "broken build");
     EXPECT_NE(errors[0].context.find("Thrower"), std::string::npos) << errors[0].context;
+    EXPECT_EQ(
+        static_cast<const ErrorBox&>(tester.findOne(find::byType<ErrorBox>()).widget()).message,
+        "broken build");
     EXPECT_TRUE(tester.exists(find::text("sibling")));
 
     tester.pumpWidget(
         column({std::make_shared<Thrower>(false), std::make_shared<Text>("sibling")}));
     EXPECT_TRUE(tester.errors().empty());
     EXPECT_TRUE(tester.exists(find::text("fixed")));
+    EXPECT_FALSE(tester.exists(find::byType<ErrorBox>()));
+}
+
+// Ticks into a log every 10 ms from initState until dispose.
+class Ticker : public StatefulWidget {
+public:
+    Ticker(std::string label, Log* log)
+        : StatefulWidget(makeValueKey(label)), label(std::move(label)), log(log) {}
+    std::unique_ptr<StateBase> createState() const override;
+    const std::string label;
+    Log* const log;
+};
+
+class TickerState : public State<Ticker> {
+public:
+    void initState() override {
+        _timer = EventLoop::current().startTimer(
+            std::chrono::milliseconds(10),
+            [this] { widget().log->push_back("tick " + widget().label); }, true);
+    }
+    void dispose() override {
+        EventLoop::current().cancelTimer(_timer);
+        widget().log->push_back("dispose " + widget().label);
+    }
+    WidgetPtr build(BuildContext&) override { return std::make_shared<SizedBox>(10.0, 10.0); }
+
+private:
+    TimerId _timer = 0;
+};
+
+std::unique_ptr<StateBase> Ticker::createState() const {
+    return std::make_unique<TickerState>();
+}
+
+// A leaf whose element or render box fails as told.
+enum class Failure { none, createState, createRenderObject, updateRenderObject };
+
+class Failing : public RenderObjectWidget {
+public:
+    explicit Failing(Failure failure) : RenderObjectWidget(nullptr, {}), failure(failure) {}
+    RenderBoxPtr createRenderObject(BuildContext&) const override {
+        if (failure == Failure::createRenderObject) {
+            // Like a box that needs an ancestor the tree does not have.
+            throw StateError("No scope above this box");
+        }
+        return std::make_shared<RenderBox>();
+    }
+    void updateRenderObject(BuildContext&, RenderBox&) const override {
+        if (failure == Failure::updateRenderObject) {
+            throw StateError("Cannot take this configuration");
+        }
+    }
+    const Failure failure;
+};
+
+class FailingStateful : public StatefulWidget {
+public:
+    std::unique_ptr<StateBase> createState() const override {
+        throw StateError("No state for this widget");
+    }
+};
+
+TEST(Elements, AChildThatFailsDuringARebuildBecomesAnErrorBoxAndItsSiblingsLiveOn) {
+    struct Case {
+        const char* name;
+        WidgetPtr before;  // between the tickers
+        WidgetPtr after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"state creation", nullptr, std::make_shared<FailingStateful>(),
+         "No state for this widget"},
+        {"mount", nullptr, std::make_shared<Failing>(Failure::createRenderObject),
+         "No scope above this box"},
+        {"update", std::make_shared<Failing>(Failure::none),
+         std::make_shared<Failing>(Failure::updateRenderObject), "Cannot take this configuration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        {
+            WidgetTester tester({100, 100});
+            const auto tree = [&](WidgetPtr middle) {
+                return column({std::make_shared<Ticker>("A", &log), std::move(middle),
+                               std::make_shared<Ticker>("B", &log)});
+            };
+            tester.pumpWidget(tree(c.before));
+            const Finder tickerA = find::byKey(makeValueKey(std::string("A")));
+            TickerState* a = &tester.stateOf<TickerState>(tickerA);
+            RenderBox* column = &tester.renderBoxOf(find::byType<Column>());
+
+            tester.pumpWidget(tree(c.after));
+            const std::vector<ErrorReport> errors = tester.takeErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].message, c.message);
+            EXPECT_TRUE(tester.exists(find::byType<ErrorBox>()));
+            EXPECT_EQ(&tester.stateOf<TickerState>(tickerA), a);
+            EXPECT_EQ(&tester.renderBoxOf(find::byType<Column>()), column);
+            EXPECT_EQ(column->children().size(), 3u) << "both tickers and the error box";
+
+            tester.pump(std::chrono::milliseconds(10));
+            EXPECT_EQ(log, (Log{"tick A", "tick B"})) << "the siblings still run";
+            log.clear();
+        }
+        EXPECT_EQ(log, (Log{"dispose A", "dispose B"}));
+    }
+}
+
+// A box whose layout throws.
+class RenderFailingLayout : public RenderBox {
+protected:
+    void performLayout() override { throw StateError("Cannot lay this out"); }
+};
+
+class FailingLayout : public RenderObjectWidget {
+public:
+    FailingLayout() : RenderObjectWidget(nullptr, {}) {}
+    RenderBoxPtr createRenderObject(BuildContext&) const override {
+        return std::make_shared<RenderFailingLayout>();
+    }
+};
+
+TEST(Elements, ABoxWhoseLayoutFailsIsReportedOnceAndPaintedAsAnErrorBox) {
+    WidgetTester tester({100, 60});
+    const auto band = [](WidgetPtr child) {
+        return std::make_shared<SizedBox>(100.0, 20.0, child);
+    };
+    tester.pumpWidget(
+        column({band(std::make_shared<DecoratedBox>(BoxDecoration{.color = colors::black})),
+                band(std::make_shared<FailingLayout>()),
+                band(std::make_shared<DecoratedBox>(BoxDecoration{.color = colors::black}))}));
+    const std::vector<ErrorReport> errors = tester.takeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Cannot lay this out");
+    EXPECT_NE(errors[0].context.find("RenderFailingLayout"), std::string::npos)
+        << errors[0].context;
+    EXPECT_EQ(tester.pixel(50, 10), colors::black.value);
+    EXPECT_EQ(tester.pixel(50, 30), kErrorBoxColor.value);
+    EXPECT_EQ(tester.pixel(50, 50), colors::black.value)
+        << "the box after it is laid out and painted";
+
+    tester.binding().pipelineOwner().requestPaint();
+    tester.pump();
+    EXPECT_TRUE(tester.errors().empty()) << "tried again in a frame that changed nothing for it";
 }
 
 // Counts how often its inherited dependency changed.

@@ -57,6 +57,59 @@ TEST(PointerInput, APointerStaysWithWhatItPressedUntilReleased) {
                         "left PointerEventKind.up 150,20"}));
 }
 
+// Shows a listener named "old" until swapped, then one named "new" in its place.
+class Swapper : public StatefulWidget {
+public:
+    explicit Swapper(Log* log) : log(log) {}
+    std::unique_ptr<StateBase> createState() const override;
+    Log* const log;
+};
+
+class SwapperState : public State<Swapper> {
+public:
+    void swap() {
+        setState([&] { _swapped = true; });
+    }
+    WidgetPtr build(BuildContext&) override {
+        Log* log = widget().log;
+        const std::string name = _swapped ? "new" : "old";
+        const auto record = [log, name](const PointerEvent& e) {
+            log->push_back(name + " " + toString(e.kind));
+        };
+        return std::make_shared<Listener>(
+            PointerHandlers{
+                .onPointerDown = record, .onPointerHover = record, .onPointerSignal = record},
+            nullptr, HitTestBehavior::opaque);
+    }
+
+private:
+    bool _swapped = false;
+};
+
+std::unique_ptr<StateBase> Swapper::createState() const {
+    return std::make_unique<SwapperState>();
+}
+
+TEST(PointerInput, InputQueuedBeforeTheNextFrameHitsTheTreeAsItIsNow) {
+    for (const PointerEventKind kind :
+         {PointerEventKind::down, PointerEventKind::hover, PointerEventKind::scroll}) {
+        SCOPED_TRACE(toString(kind));
+        Log log;
+        WidgetTester tester({100, 100});
+        tester.pumpWidget(std::make_shared<Swapper>(&log));
+        tester.stateOf<SwapperState>(find::byType<Swapper>()).swap();
+        // As a window does when the event's task runs before the frame that
+        // the swap scheduled.
+        tester.window().injectPointer(
+            {.kind = kind,
+             .pointer = 1,
+             .buttons = kind == PointerEventKind::down ? kPrimaryButton : 0,
+             .position = {50, 50},
+             .scrollDelta = {0, 10}});
+        EXPECT_EQ(log, Log{"new " + toString(kind)});
+    }
+}
+
 TEST(PointerInput, HitsFollowThePaintOrderFromTheTop) {
     struct Case {
         const char* name;
