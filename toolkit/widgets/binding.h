@@ -33,7 +33,9 @@ class Window;
 // out, paints the dirty repaint boundaries, composites what changed into the
 // window's back buffer and presents only that, then runs the post-frame
 // callbacks. Exceptions of builds, layouts, paints and event callbacks are
-// reported (tk::reportError) and the application keeps running.
+// reported (tk::reportError) and the application keeps running. A pointer
+// down, hover or scroll that arrives while a build or layout is pending has
+// them done first, so that it hits the tree as it is now.
 class WidgetsBinding {
 public:
     WidgetsBinding(Window& window, EventLoop& loop);
