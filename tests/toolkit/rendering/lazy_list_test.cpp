@@ -5,9 +5,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "toolkit/core/errors.h"
+#include "toolkit/core/error_report.h"
 #include "toolkit/input/pointer_event.h"
 #include "toolkit/rendering/hit_test.h"
 
@@ -121,8 +122,14 @@ TEST(RenderLazyList, RowsOfAFixedExtentAreNotBuiltToBePassedOver) {
 }
 
 TEST(RenderLazyList, RefusesUnboundedConstraints) {
+    std::vector<std::string> reports;
+    const ErrorHandler previous =
+        setErrorHandler([&](const ErrorReport& report) { reports.push_back(report.message); });
     auto list = std::make_shared<RenderLazyList>();
-    EXPECT_THROW(list->layout(BoxConstraints(0, 50, 0, kInfinity)), StateError);
+    list->layout(BoxConstraints(0, 50, 0, kInfinity));
+    setErrorHandler(previous);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("ListView needs a bounded width and height", 0), 0u) << reports[0];
 }
 
 }  // namespace

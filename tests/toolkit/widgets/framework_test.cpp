@@ -429,9 +429,10 @@ TEST(Elements, ABoxWhoseLayoutFailsIsReportedOnceAndPaintedAsAnErrorBox) {
     EXPECT_EQ(tester.pixel(50, 50), colors::black.value)
         << "the box after it is laid out and painted";
 
-    tester.binding().pipelineOwner().requestPaint();
+    tester.renderBoxOf(find::byType<Column>()).markNeedsPaint();
     tester.pump();
     EXPECT_TRUE(tester.errors().empty()) << "tried again in a frame that changed nothing for it";
+    EXPECT_EQ(tester.pixel(50, 30), kErrorBoxColor.value) << "painted again as an error box";
 }
 
 // Counts how often its inherited dependency changed.
