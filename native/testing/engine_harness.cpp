@@ -38,25 +38,8 @@ bool EngineHarness::runUntil(const std::function<bool()>& done, std::chrono::mil
 }
 
 EngineHarness::Outcome EngineHarness::initialize() {
-    Outcome outcome = [&] {
-        std::optional<Outcome> result;
-        tk::MethodChannel(std::string("dev.workspace.webview"), _messenger)
-            .invokeMethod("initialize")
-            .then([&result](const tk::ChannelValue& value) {
-                result = Outcome{value, {}};
-            })
-            .catchError([&result](std::exception_ptr error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const tk::PlatformException& e) {
-                    result = Outcome{std::nullopt, "error " + e.code() + ": " + e.message()};
-                } catch (const std::exception& e) {
-                    result = Outcome{std::nullopt, std::string("error: ") + e.what()};
-                }
-            });
-        runUntil([&] { return result.has_value(); });
-        return result.value_or(Outcome{std::nullopt, "timed out"});
-    }();
+    Outcome outcome = _await(tk::MethodChannel(std::string("dev.workspace.webview"), _messenger)
+                                 .invokeMethod("initialize"));
     if (!outcome.value) {
         return outcome;
     }
@@ -78,11 +61,14 @@ EngineHarness::Outcome EngineHarness::initialize() {
 }
 
 EngineHarness::Outcome EngineHarness::call(const std::string& method, tk::ChannelValue arguments) {
+    return _await(_view->invokeMethod(method, std::move(arguments)));
+}
+
+EngineHarness::Outcome EngineHarness::_await(tk::Future<tk::ChannelValue> reply) {
     std::optional<Outcome> result;
-    _view->invokeMethod(method, std::move(arguments))
-        .then([&result](const tk::ChannelValue& value) {
-            result = Outcome{value, {}};
-        })
+    reply.then([&result](const tk::ChannelValue& value) {
+             result = Outcome{value, {}};
+         })
         .catchError([&result](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);

@@ -63,6 +63,9 @@ public:
     bool waitForPixel(int x, int y, uint32_t rgb);
 
 private:
+    // Runs the loop until the reply comes, or gives up as runUntil does.
+    Outcome _await(tk::Future<tk::ChannelValue> reply);
+
     tk::EventLoop _loop;
     tk::BinaryMessenger _messenger{_loop};
     tk::TextureRegistry _textures{_loop};
