@@ -182,6 +182,16 @@ struct BigWorkspace {
     std::shared_ptr<DockingLayout> layout;
 };
 
+// The big workspace's sizes, to see how its cost grows.
+void growthFrom50To400Panels(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMillisecond)
+        ->Arg(50)
+        ->Arg(100)
+        ->Arg(200)
+        ->Arg(400)
+        ->Complexity(benchmark::oN);
+}
+
 // p0 goes to the left of the last group and, in the next iteration, back into
 // the first group.
 void BM_BigWorkspaceMove(benchmark::State& state) {
@@ -201,13 +211,7 @@ void BM_BigWorkspaceMove(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BigWorkspaceMove)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BigWorkspaceMove)->Apply(growthFrom50To400Panels);
 
 void BM_BigWorkspaceRebuild(benchmark::State& state) {
     BigWorkspace workspace(static_cast<int>(state.range(0)));
@@ -217,12 +221,6 @@ void BM_BigWorkspaceRebuild(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BigWorkspaceRebuild)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BigWorkspaceRebuild)->Apply(growthFrom50To400Panels);
 
 }  // namespace

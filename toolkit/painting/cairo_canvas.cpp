@@ -207,8 +207,8 @@ bool CairoCanvas::fillWholePixels(const Rect& rect, Color color) {
         return false;
     const Rect device = toDevice(_cr, rect);
     // An infinite edge is not a whole pixel either: Cairo clips those.
-    if (!isWholePixel(device.left) || !isWholePixel(device.top) ||
-        !isWholePixel(device.right) || !isWholePixel(device.bottom))
+    if (!isWholePixel(device.left) || !isWholePixel(device.top) || !isWholePixel(device.right) ||
+        !isWholePixel(device.bottom))
         return false;
     const PixelBox box = snapToPixels(device, Snap::nearest)
                              .intersect({clip.left, clip.top, clip.right, clip.bottom});
@@ -244,15 +244,8 @@ void CairoCanvas::drawText(const TextLayout& layout, Offset origin) {
 }
 
 void CairoCanvas::drawImage(const Image& image, const Rect& dst) {
-    if (image.isEmpty() || dst.isEmpty())
+    if (!drawsAnything(image, dst)) {
         return;
-    if (!std::isfinite(dst.width()) || !std::isfinite(dst.height())) {
-        throw ArgumentError("Image destination must be finite: " + dst.toString());
-    }
-    if (image.stride < image.width || image.pixels->size() < size_t(image.stride) * image.height) {
-        throw ArgumentError("Image pixels do not cover " + std::to_string(image.width) + " x " +
-                            std::to_string(image.height) + " at stride " +
-                            std::to_string(image.stride));
     }
     cairo_surface_t* source =
         wrapPixels(image.pixels->data(), image.width, image.height, image.stride);

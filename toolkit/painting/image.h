@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/core/geometry.h"
+
 namespace tk {
 
 // Pixels in Cairo's ARGB32 layout: premultiplied alpha, one native-endian
@@ -17,5 +19,10 @@ struct Image {
 
     bool isEmpty() const { return width <= 0 || height <= 0 || !pixels; }
 };
+
+// Whether drawing image into dst draws anything. Throws ArgumentError for a
+// destination that is not finite or pixels that do not cover the image, so
+// that the paint that made the mistake is the one that fails.
+bool drawsAnything(const Image& image, const Rect& dst);
 
 }  // namespace tk

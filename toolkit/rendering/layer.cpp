@@ -305,17 +305,9 @@ void LayerCanvas::drawText(const TextLayout& layout, Offset origin) {
 }
 
 void LayerCanvas::drawImage(const Image& image, const Rect& dst) {
-    if (image.isEmpty() || dst.isEmpty()) {
-        return;
-    }
-    if (!std::isfinite(dst.width()) || !std::isfinite(dst.height())) {
-        throw ArgumentError("Image destination must be finite: " + dst.toString());
-    }
     // Checked here, in the paint that made it, not later while compositing.
-    if (image.stride < image.width || image.pixels->size() < size_t(image.stride) * image.height) {
-        throw ArgumentError("Image pixels do not cover " + std::to_string(image.width) + " x " +
-                            std::to_string(image.height) + " at stride " +
-                            std::to_string(image.stride));
+    if (!drawsAnything(image, dst)) {
+        return;
     }
     _endPiece();
     _layer._pieces.push_back({.kind = Layer::Piece::Kind::image,
