@@ -239,7 +239,7 @@ void CairoCanvas::strokePath(const Path& path, Color color, double width) {
 void CairoCanvas::drawText(const TextLayout& layout, Offset origin) {
     setColor(*layout.style().color);
     cairo_move_to(_cr, origin.dx, origin.dy);
-    pango_cairo_show_layout(_cr, layout.impl().line->layout.get());
+    pango_cairo_show_layout(_cr, shapedLine(layout)->layout.get());
     cairo_new_path(_cr);
 }
 

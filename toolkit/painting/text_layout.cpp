@@ -105,10 +105,11 @@ private:
 
         PangoRectangle ink, logical;
         pango_layout_get_extents(layout, &ink, &logical);
-        shaped->size = {fromPango(logical.width), fromPango(logical.height)};
-        shaped->baseline = fromPango(pango_layout_get_baseline(layout));
-        shaped->ellipsized = pango_layout_is_ellipsized(layout);
-        shaped->ink = Rect::fromLTWH(fromPango(ink.x), fromPango(ink.y), fromPango(ink.width),
+        LineMetrics& metrics = shaped->metrics;
+        metrics.size = {fromPango(logical.width), fromPango(logical.height)};
+        metrics.baseline = fromPango(pango_layout_get_baseline(layout));
+        metrics.ellipsized = pango_layout_is_ellipsized(layout);
+        metrics.ink = Rect::fromLTWH(fromPango(ink.x), fromPango(ink.y), fromPango(ink.width),
                                      fromPango(ink.height));
         return shaped;
     }
@@ -219,15 +220,20 @@ TextLayout::TextLayout(std::string text, const TextStyle& style, Options options
     // for Pango's units is no limit.
     const bool limited =
         options.ellipsis && options.maxWidth && *options.maxWidth * PANGO_SCALE < double(INT_MAX);
-    _impl->line = fontPreload().engine().line({text, *resolved.fontFamily, *resolved.fontSize,
-                                               *resolved.fontWeight,
-                                               limited ? *options.maxWidth : kInfinity});
     _impl->text = std::move(text);
     _impl->style = std::move(resolved);
+    _impl->maxWidth = limited ? *options.maxWidth : kInfinity;
+    _impl->metrics = shapedLine(*this)->metrics;
 }
 
 TextLayout::TextLayout(std::string text, const TextStyle& style)
     : TextLayout(std::move(text), style, Options{}) {}
+
+std::shared_ptr<const ShapedLine> shapedLine(const TextLayout& layout) {
+    const TextLayout::Impl& impl = layout.impl();
+    return fontPreload().engine().line({impl.text, *impl.style.fontFamily, *impl.style.fontSize,
+                                        *impl.style.fontWeight, impl.maxWidth});
+}
 
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
@@ -240,16 +246,16 @@ const TextStyle& TextLayout::style() const {
     return _impl->style;
 }
 Size TextLayout::size() const {
-    return _impl->line->size;
+    return _impl->metrics.size;
 }
 double TextLayout::baseline() const {
-    return _impl->line->baseline;
+    return _impl->metrics.baseline;
 }
 bool TextLayout::isEllipsized() const {
-    return _impl->line->ellipsized;
+    return _impl->metrics.ellipsized;
 }
 Rect TextLayout::inkRect() const {
-    return _impl->line->ink;
+    return _impl->metrics.ink;
 }
 
 double TextLayout::caretX(size_t index) const {
@@ -260,7 +266,7 @@ double TextLayout::caretX(size_t index) const {
         throw ArgumentError("Index " + std::to_string(index) + " is inside a UTF-8 character");
     }
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(_impl->line->layout.get(), int(index), &strong, nullptr);
+    pango_layout_get_cursor_pos(shapedLine(*this)->layout.get(), int(index), &strong, nullptr);
     return fromPango(strong.x);
 }
 
@@ -270,8 +276,8 @@ size_t TextLayout::indexForX(double x) const {
     int trailing = 0;
     // Pango clamps x to the line; fmin/fmax keep the conversion in range (NaN included).
     const double clamped = std::fmin(std::fmax(x, -1.0), size().width + 1);
-    pango_layout_xy_to_index(_impl->line->layout.get(), int(std::lround(clamped * PANGO_SCALE)), 0,
-                             &index, &trailing);
+    pango_layout_xy_to_index(shapedLine(*this)->layout.get(),
+                             int(std::lround(clamped * PANGO_SCALE)), 0, &index, &trailing);
     // trailing counts the characters of the grapheme when x is past its middle.
     const char* position = text.data() + index;
     for (; trailing > 0 && position < text.data() + text.size(); --trailing) {

@@ -29,8 +29,10 @@ void preloadFonts(std::vector<TextStyle> styles);
 // style; unset fields fall back to defaultTextStyle(). Immutable.
 //
 // Sizes are absolute pixels, metrics are hinted to whole logical pixels so
-// that a layout measures the same at every device pixel ratio. Layouts of the
-// same text, font and width limit share one shaped line from a small cache.
+// that a layout measures the same at every device pixel ratio. A layout keeps
+// its measurements only; the shaped line lives in a small cache that layouts
+// of the same text, font and width limit share, and is shaped again when a
+// paint or a caret query needs it after the cache let it go.
 // Line breaks in the text are shown as glyphs: a layout is always one line.
 // UI thread only: all layouts share one Pango context.
 class TextLayout {

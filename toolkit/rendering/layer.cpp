@@ -299,9 +299,15 @@ void LayerCanvas::strokePath(const Path& path, Color color, double width) {
 void LayerCanvas::drawText(const TextLayout& layout, Offset origin) {
     const Size size = layout.size();
     const double slack = kTextInkSlack * size.height + 2;
-    _target(_toDevice({origin.dx - slack, origin.dy - slack, origin.dx + size.width + slack,
-                       origin.dy + size.height + slack}))
-        .drawText(layout, origin);
+    const Rect bounds =
+        _toDevice({origin.dx - slack, origin.dy - slack, origin.dx + size.width + slack,
+                   origin.dy + size.height + slack});
+    // Drawing a line may mean shaping it again; text that the clip hides
+    // (most of a long column) is skipped before that.
+    if (bounds.intersect(_states.back().clip).isEmpty()) {
+        return;
+    }
+    _target(bounds).drawText(layout, origin);
 }
 
 void LayerCanvas::drawImage(const Image& image, const Rect& dst) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/toolkit/painting/pixel_helpers.h"
 #include "toolkit/core/errors.h"
@@ -138,6 +140,35 @@ TEST(TextLayout, DrawsInItsOwnColourAtItsTopLeft) {
     EXPECT_NEAR(ink.top, expected.top, 1);
     EXPECT_NEAR(ink.right, expected.right, 1);
     EXPECT_NEAR(ink.bottom, expected.bottom, 1);
+}
+
+// A layout keeps its measurements, not its shaped line: once the cache has
+// let the line go, drawing and caret queries shape it again, with the same
+// width limit.
+TEST(TextLayout, DrawsAndPlacesTheCaretAsBeforeOnceTheCacheLetItsLineGo) {
+    const TextLayout cut("Grüße aus dem Arbeitsbereich", {}, {.maxWidth = 90});
+    ASSERT_TRUE(cut.isEllipsized());
+    const auto draw = [&] {
+        OffscreenSurface surface(120, 24);
+        surface.canvas().drawText(cut, {2, 2});
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x)
+                pixels.push_back(surface.pixel(x, y));
+        return pixels;
+    };
+    const auto carets = [&] {
+        return std::vector<double>{cut.caretX(4), cut.caretX(7), double(cut.indexForX(30))};
+    };
+    const std::vector<uint32_t> drawn = draw();
+    const std::vector<double> placed = carets();
+
+    // Far more other lines than the cache keeps.
+    for (int i = 0; i < 5000; ++i) {
+        TextLayout("line " + std::to_string(i), {});
+    }
+    EXPECT_EQ(draw(), drawn) << "drawn again, still cut with an ellipsis";
+    EXPECT_EQ(carets(), placed);
 }
 
 TEST(TextLayout, MeasuresTheSameAndDrawsSharperAtAHigherPixelRatio) {

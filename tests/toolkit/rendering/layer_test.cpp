@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/painting/canvas.h"
+#include "toolkit/painting/text_layout.h"
 #include "toolkit/rendering/paint_effects.h"
 #include "toolkit/rendering/pipeline_owner.h"
 
@@ -276,6 +279,78 @@ TEST(RepaintBoundary, TheRootsPixelsSurviveWhatIsCompositedOverThemAndANewBackBu
         EXPECT_EQ(window.at(50, 50), kWhite.value)
             << (withBoundary ? "with" : "without") << " a boundary over the root";
         EXPECT_EQ(window.at(5, 5), withBoundary ? kGreen.value : kWhite.value);
+    }
+}
+
+// A line of text drawn under a clip rect, both given relative to the box.
+class ClippedText : public RenderBox {
+public:
+    ClippedText(Rect clip, Offset at) : clip(clip), at(at) {}
+
+    void paint(Canvas& canvas, Offset offset) override {
+        canvas.save();
+        canvas.clipRect(clip.shift(offset));
+        canvas.drawText(text, offset + at);
+        canvas.restore();
+    }
+
+    TextLayout text{"Child 3", {.color = kBlue, .fontSize = 13.0}};
+    Rect clip;
+    Offset at;
+
+protected:
+    void performLayout() override { setSize(constraints().biggest()); }
+};
+
+// Text that the clip hides is skipped; text that shows a single row of its
+// pixels is drawn, whatever the translation and the pixel ratio.
+TEST(LayerCanvas, DrawsTheTextThatTheClipShowsAndOnlyThat) {
+    const Rect clip{20, 30, 80, 70};
+    struct Case {
+        const char* name;
+        Offset at;
+        bool shows;
+    } cases[] = {
+        {"inside", {25, 40}, true},
+        {"its lower glyphs below the clip's top", {25, 20}, true},
+        {"beyond the clip's right edge but for its first glyph", {76, 40}, true},
+        {"above the clip", {25, -10}, false},
+        {"left of the clip", {-40, 40}, false},
+    };
+    // The text's box lies at (10, 20) in the window, inside a boundary of
+    // its own or in the root's layer.
+    const Rect shown = clip.shift({10, 20});
+    for (auto [ratio, boundary] : {std::pair{1.0, false}, {2.0, false}, {2.0, true}}) {
+        for (const Case& c : cases) {
+            auto root = patch({0, 0, 100, 100}, kWhite);
+            auto holder = patch({10, 20, 100, 100}, kWhite, boundary);
+            holder->addChild(std::make_shared<ClippedText>(clip, c.at));
+            root->addChild(holder);
+            PipelineOwner owner([] {});
+            owner.setRoot(root);
+            owner.setRootConstraints(BoxConstraints::tight({100, 100}));
+            owner.flushLayout();
+            const int side = int(100 * ratio);
+            std::vector<uint32_t> pixels(size_t(side) * side, 0);
+            owner.flushPaint({pixels.data(), side, side, side}, ratio);
+
+            int inside = 0, outside = 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    if (pixels[size_t(y) * side + x] == kWhite.value) {
+                        continue;
+                    }
+                    const Offset logical{(x + 0.5) / ratio, (y + 0.5) / ratio};
+                    ++(shown.contains(logical) ? inside : outside);
+                }
+            }
+            const auto where = [&] {
+                return std::string(c.name) + " at ratio " + std::to_string(int(ratio)) +
+                       (boundary ? " in a boundary" : "");
+            };
+            EXPECT_EQ(inside > 0, c.shows) << where();
+            EXPECT_EQ(outside, 0) << where();
+        }
     }
 }
 
