@@ -8,12 +8,25 @@ include(GoogleTest)
 # Designated initializers that leave optional fields out are the norm for our records.
 set(PROJECT_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
+# Sanitizers bring an allocator of their own; every other program runs on
+# mimalloc, because glibc's malloc spends most of the time of a large subtree's
+# removal coalescing the small blocks it frees.
+set(PROJECT_USES_MIMALLOC OFF)
+if(NOT WORKSPACE_SANITIZE AND NOT WORKSPACE_FUZZ)
+  find_package(mimalloc REQUIRED)
+  set(PROJECT_USES_MIMALLOC ON)
+endif()
+
 function(project_apply_options target)
   target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
   if(WORKSPACE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(PROJECT_USES_MIMALLOC AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE mimalloc)
   endif()
 endfunction()
 
