@@ -37,6 +37,10 @@ std::string colorPage(const char* color) {
 const std::map<std::string, TestHttpServer::Page> kPages = {
     {"/red", {"text/html", colorPage("#f00")}},
     {"/green", {"text/html", colorPage("#0f0")}},
+    {"/corner-square",
+     {"text/html",
+      "<!doctype html><body style='margin:0;background:#f00'><div style='position:fixed;"
+      "left:0;top:0;width:100px;height:100px;background:#0f0'></div></body>"}},
     {"/link",
      {"text/html",
       "<!doctype html><body style='margin:0'><a href='/green' style='display:block;"
@@ -154,27 +158,30 @@ TEST_F(RealEngine, FramesShowThePageAtTheSizeAsked) {
 }
 
 // A page that does not change sends no frames of its own: each resize of its
-// view must still bring a frame of the new size, or the last one would stay
-// stretched over the view. (The engine has been seen to send, on a busy
-// machine, a single frame of the new page scaled to the capture size it had
-// before, and nothing after it.)
-TEST_F(RealEngine, AResizedStillPageSendsAFrameOfTheNewSize) {
+// view must still bring a frame of the page laid out at the new size, or the
+// last one would stay stretched over the view. (On a busy machine the engine
+// has been seen to send a single frame of the new size that held the page as
+// it was before the resize, scaled up, and nothing after it.) The square
+// keeps its 100 pixels at every size; a scaled frame would not.
+TEST_F(RealEngine, AResizedStillPageSendsAFrameOfItsNewLayout) {
     ASSERT_TRUE(harness->call("setSize", List{400.0, 300.0}).value);
-    ASSERT_TRUE(harness->load(url("/red")));
-    ASSERT_TRUE(harness->waitForPixel(200, 150, kRed)) << "no red frame";
+    ASSERT_TRUE(harness->load(url("/corner-square")));
+    ASSERT_TRUE(harness->waitForPixel(150, 150, kRed)) << "no frame";
     // Ends at the size that the tests after this one expect.
     for (const auto& [width, height] :
          {std::pair{619, 219}, {1024, 641}, {619, 219}, {1024, 768}}) {
         ASSERT_TRUE(harness->call("setSize", List{double(width), double(height)}).value);
-        const bool arrived = harness->runUntil(
-            [&] {
-                const tk::Image frame = harness->textures().frame(harness->textureId());
-                return frame.width == width && frame.height == height;
-            },
-            std::chrono::seconds(5));
+        const auto laidOutAtNewSize = [&] {
+            const tk::Image frame = harness->textures().frame(harness->textureId());
+            const auto inside = harness->pixel(90, 90);
+            const auto beside = harness->pixel(110, 90);
+            return frame.width == width && frame.height == height && inside && beside &&
+                   closeColor(*inside, kGreen) && closeColor(*beside, kRed);
+        };
+        const bool arrived = harness->runUntil(laidOutAtNewSize, std::chrono::seconds(5));
         const tk::Image frame = harness->textures().frame(harness->textureId());
         EXPECT_TRUE(arrived) << "asked for " << width << "x" << height << ", still " << frame.width
-                             << "x" << frame.height;
+                             << "x" << frame.height << " or the page scaled to it";
     }
 }
 
