@@ -242,6 +242,53 @@ std::set<pid_t> descendantsOf(pid_t root) {
     return found;
 }
 
+// CPU seconds that a process has used so far; 0 once it is gone.
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+        return 0;
+    }
+    // After "pid (name) ": state, then 10 fields before utime and stime.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) {
+        rest >> field;
+    }
+    double userTicks = 0;
+    double systemTicks = 0;
+    rest >> userTicks >> systemTicks;
+    return (userTicks + systemTicks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of the browser's processes between two readings; a helper
+// that started in between counts from its start, one that ended counts
+// nothing.
+class EngineCpu {
+public:
+    EngineCpu() : _before(_read()) {}
+
+    double secondsSinceStart() const {
+        double seconds = 0;
+        for (const auto& [pid, now] : _read()) {
+            const auto before = _before.find(pid);
+            seconds += now - (before == _before.end() ? 0 : before->second);
+        }
+        return seconds;
+    }
+
+private:
+    static std::map<pid_t, double> _read() {
+        std::map<pid_t, double> used;
+        for (const pid_t pid : descendantsOf(getpid())) {
+            used[pid] = cpuSecondsOf(pid);
+        }
+        return used;
+    }
+
+    std::map<pid_t, double> _before;
+};
+
 // One browser, one animated 1024 x 768 page: the frames per second the
 // application receives and the application's own CPU time over one-second
 // windows (medians), then the memory of both sides.
@@ -256,20 +303,24 @@ void BM_AnimatedPage(benchmark::State& state) {
     harness->runUntil([&] { return frames > 0; });
     std::vector<double> framesPerSecond;
     std::vector<double> cpuPercent;
+    std::vector<double> engineCpuPercent;
     for (auto _ : state) {
         for (int window = 0; window < 5; ++window) {
             const int64_t framesBefore = frames;
             const double cpuBefore = cpuSeconds();
+            const EngineCpu engineCpu;
             const auto start = Clock::now();
             harness->runUntil([&] { return millisecondsSince(start) >= 1000; });
             const double seconds = millisecondsSince(start) / 1000;
             framesPerSecond.push_back(double(frames - framesBefore) / seconds);
             cpuPercent.push_back((cpuSeconds() - cpuBefore) / seconds * 100);
+            engineCpuPercent.push_back(engineCpu.secondsSinceStart() / seconds * 100);
         }
     }
     harness->textures().removeFrameListener(listener);
     state.counters["fps"] = median(framesPerSecond);
     state.counters["app_cpu_percent"] = median(cpuPercent);
+    state.counters["engine_cpu_percent"] = median(engineCpuPercent);
     const Memory app = memoryOf(getpid());
     Memory engine;
     const auto browser = descendantsOf(getpid());
@@ -315,6 +366,9 @@ void BM_PressToChangedFrame(benchmark::State& state) {
             }
         });
     std::vector<double> samples;
+    // The browser's CPU per press and release, which the machine's load
+    // stretches less than it stretches the delay.
+    const EngineCpu engineCpu;
     for (auto _ : state) {
         shown.reset();
         const auto start = Clock::now();
@@ -330,6 +384,8 @@ void BM_PressToChangedFrame(benchmark::State& state) {
     }
     harness->textures().removeFrameListener(listener);
     state.counters["median_ms"] = median(samples);
+    state.counters["engine_cpu_ms_per_press"] =
+        engineCpu.secondsSinceStart() * 1000 / double(std::max<size_t>(samples.size(), 1));
 }
 BENCHMARK(BM_PressToChangedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
