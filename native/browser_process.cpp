@@ -193,10 +193,11 @@ std::vector<std::string> browserArguments(const std::string& profileFolder, bool
         "--disable-renderer-backgrounding",
         "--disable-background-timer-throttling",
         "--disable-backgrounding-occluded-windows",
-        // The browser's own window is never shown: the address bar's popup,
-        // which it would otherwise build at start, and the new-tab page of its
-        // first tab take the cores that the first pages need.
-        "--disable-features=WebUIOmniboxPopup",
+        // The browser's own window is never shown: the address bar's two
+        // popups, which it would otherwise build and keep laying out from
+        // the start, and the new-tab page of its first tab take the cores
+        // that the pages need.
+        "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup",
         "--user-data-dir=" + profileFolder,
     };
     // The sandbox needs user namespaces that root does not get.
