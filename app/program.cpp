@@ -47,6 +47,13 @@ int runWorkspace(std::function<void()> firstFrame) {
         tk::WidgetsBinding binding(window, loop);
         native::WebviewPlugin plugin(messenger, binding.textures(), loop,
                                      window.devicePixelRatio());
+        // The browser panel asks for its browser when it is first built; the
+        // browser starts once the first frame is on screen, since it takes a
+        // core for about a second to start and would slow the window's start.
+        // A task of its own, so that the frame's own work ends first.
+        plugin.holdStart();
+        binding.addPostFrameCallback(
+            [&loop, &plugin] { loop.postTask([&plugin] { plugin.releaseStart(); }); });
         binding.runApp(std::make_shared<MyApp>());
         if (firstFrame) {
             binding.addPostFrameCallback([&loop, firstFrame = std::move(firstFrame)] {

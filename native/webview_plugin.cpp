@@ -50,7 +50,24 @@ std::shared_ptr<Engine> WebviewPlugin::engine() {
     return _engine;
 }
 
+void WebviewPlugin::holdStart() {
+    _startHeld = true;
+}
+
+void WebviewPlugin::releaseStart() {
+    _startHeld = false;
+    std::vector<tk::MethodResponder> calls;
+    calls.swap(_heldCalls);
+    for (tk::MethodResponder& responder : calls) {
+        _initialize(std::move(responder));
+    }
+}
+
 void WebviewPlugin::_initialize(tk::MethodResponder responder) {
+    if (_startHeld) {
+        _heldCalls.push_back(std::move(responder));
+        return;
+    }
     std::shared_ptr<Engine> running;
     try {
         running = engine();

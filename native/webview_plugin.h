@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/browser_process.h"
 #include "native/engine.h"
 #include "native/web_view.h"
+#include "toolkit/platform/native_channels.h"
 
 namespace tk {
 class BinaryMessenger;
@@ -34,6 +36,14 @@ public:
     WebviewPlugin(const WebviewPlugin&) = delete;
     WebviewPlugin& operator=(const WebviewPlugin&) = delete;
 
+    // While the start is held, "initialize" calls wait and no browser
+    // starts; releaseStart() answers them in the order they came. The
+    // program holds the browser back until its first frame is on screen:
+    // the browser takes a core for about a second while it starts, and the
+    // window would otherwise share the machine with it.
+    void holdStart();
+    void releaseStart();
+
     // The running browser, for tests and measurements; null when none runs.
     const Engine* runningEngine() const { return _engine.get(); }
 
@@ -52,6 +62,8 @@ private:
     double _devicePixelRatio;
     std::string _executable;
     std::shared_ptr<Engine> _engine;
+    bool _startHeld = false;
+    std::vector<tk::MethodResponder> _heldCalls;
     std::map<int64_t, std::shared_ptr<WebView>> _views;
     // Pages that our views opened, by target id, with their opener's session.
     std::map<std::string, std::string> _popups;

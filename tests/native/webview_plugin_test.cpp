@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "toolkit/async/event_loop.h"
 #include "toolkit/platform/channel_errors.h"
@@ -17,6 +20,22 @@
 
 namespace native {
 namespace {
+
+// Runs the loop until done() holds, for at most 10 s. The browser's end of
+// the pipe closing is a real event; it comes fast.
+void runUntil(tk::EventLoop& loop, const std::function<bool()>& done) {
+    const tk::TimerId check = loop.startTimer(
+        std::chrono::milliseconds(5),
+        [&] {
+            if (done())
+                loop.quit();
+        },
+        true);
+    const tk::TimerId limit = loop.startTimer(std::chrono::seconds(10), [&] { loop.quit(); });
+    loop.run();
+    loop.cancelTimer(check);
+    loop.cancelTimer(limit);
+}
 
 // What "initialize" answers with the browser at executable.
 std::string initializeWith(const std::string& executable) {
@@ -35,18 +54,7 @@ std::string initializeWith(const std::string& executable) {
                 answer = e.code() + ": " + e.message();
             }
         });
-    // The browser's end of the pipe closing is a real event; it comes fast.
-    const tk::TimerId check = loop.startTimer(
-        std::chrono::milliseconds(5),
-        [&] {
-            if (answer)
-                loop.quit();
-        },
-        true);
-    const tk::TimerId limit = loop.startTimer(std::chrono::seconds(10), [&] { loop.quit(); });
-    loop.run();
-    loop.cancelTimer(check);
-    loop.cancelTimer(limit);
+    runUntil(loop, [&] { return answer.has_value(); });
     return answer.value_or("no answer");
 }
 
@@ -72,6 +80,32 @@ TEST(WebviewPlugin, InitializeExplainsABrowserThatCannotRun) {
     }
     unlink(notABinary.c_str());
     rmdir(folder);
+}
+
+TEST(WebviewPlugin, InitializeWaitsWhileTheStartIsHeld) {
+    tk::EventLoop loop;
+    tk::BinaryMessenger messenger(loop);
+    tk::TextureRegistry textures(loop);
+    // Starts, then exits at once: every waiting view learns it.
+    WebviewPlugin plugin(messenger, textures, loop, 1.0, "/bin/true");
+    plugin.holdStart();
+    std::vector<std::string> answers;
+    for (const std::string call : {"first", "second"}) {
+        tk::MethodChannel("dev.workspace.webview", messenger)
+            .invokeMethod("initialize")
+            .then(
+                [&answers, call](const tk::ChannelValue&) { answers.push_back(call + " created"); })
+            .catchError(
+                [&answers, call](std::exception_ptr) { answers.push_back(call + " failed"); });
+    }
+    loop.runUntilIdle();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(plugin.runningEngine(), nullptr) << "the browser started while held";
+
+    plugin.releaseStart();
+    EXPECT_NE(plugin.runningEngine(), nullptr) << "the browser did not start when released";
+    runUntil(loop, [&] { return answers.size() == 2; });
+    EXPECT_EQ(answers, (std::vector<std::string>{"first failed", "second failed"}));
 }
 
 TEST(WebviewPlugin, TheBrowserPathCanBeOverridden) {
