@@ -6,6 +6,7 @@
 
 #include "toolkit/painting/cairo_canvas.h"
 #include "toolkit/painting/image.h"
+#include "toolkit/painting/pixel_storage.h"
 
 namespace tk {
 
@@ -48,7 +49,7 @@ struct PixelTarget {
 struct BackdropCache {
     PixelRect area;  // window pixels the blur covers
     double sigma = 0;
-    std::vector<uint32_t> pixels;  // area.width() pixels a row
+    PixelStorage pixels;  // area.width() pixels a row
     bool valid = false;
 };
 
@@ -62,7 +63,7 @@ public:
     struct Surface {
         int width = 0;
         int height = 0;
-        std::vector<uint32_t> pixels;
+        PixelStorage pixels;
         PixelRect drawn;  // nothing is painted outside it
         // Painted straight into the back buffer, which alone holds the
         // pixels: nothing was composited over them there.
