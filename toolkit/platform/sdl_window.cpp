@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +136,18 @@ KeyEvent::Key keyFor(SDL_Keycode code) {
 
 Duration timeOf(uint32_t sdlTimestamp) {
     return std::chrono::milliseconds(sdlTimestamp);
+}
+
+// A new window surface is mapped but not yet backed; the first paint would
+// fault it in 4 KiB at a time, which on a virtual machine costs several times
+// the painting itself. One call backs it all. Only advice: kernels before
+// 5.14 refuse it, and the first paint then faults the pages in as before.
+void backAtOnce(const SDL_Surface& surface) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(surface.pixels) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(surface.pixels) +
+                          static_cast<uintptr_t>(surface.pitch) * static_cast<uintptr_t>(surface.h);
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 std::optional<double> xftDpiOf(SDL_Window* window) {
@@ -275,6 +289,9 @@ void SdlWindow::resize(Size logicalSize) {
 SDL_Surface* SdlWindow::_surface() {
     if (_windowSurface == nullptr) {
         _windowSurface = SDL_GetWindowSurface(_window);
+        if (_windowSurface != nullptr && _windowSurface->pixels != nullptr) {
+            backAtOnce(*_windowSurface);
+        }
     }
     return _windowSurface;
 }
