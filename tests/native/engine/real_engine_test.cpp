@@ -257,12 +257,12 @@ TEST_F(RealEngine, TypingReachesATextInputAndEnterSubmits) {
     // Ctrl+A selects everything, so the typed text replaces it; Backspace
     // removes the last character.
     ASSERT_TRUE(key("keyDown", "a", "KeyA", 65, 2) && key("keyUp", "a", "KeyA", 65, 2));
-    ASSERT_TRUE(harness->call("insertText", Map{{"text", "Grüße!"}}).value);
+    ASSERT_TRUE(harness->call("insertText", Map{{"text", "Grüße Ärger!"}}).value);
     ASSERT_TRUE(key("keyDown", "Backspace", "Backspace", 8, 0));
     ASSERT_TRUE(key("keyUp", "Backspace", "Backspace", 8, 0));
     const size_t from = harness->events().size();
     ASSERT_TRUE(key("keyDown", "Enter", "Enter", 13, 0) && key("keyUp", "Enter", "Enter", 13, 0));
-    EXPECT_TRUE(urlArrives(url("/submitted?q=Gr%C3%BC%C3%9Fe"), from))
+    EXPECT_TRUE(urlArrives(url("/submitted?q=Gr%C3%BC%C3%9Fe+%C3%84rger"), from))
         << harness->describeEvents(from);
 }
 
