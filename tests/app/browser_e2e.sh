@@ -124,11 +124,14 @@ input_text() {
   top=$(query ink $((ix + 2)) $((iy + 2)) 16 $((ih - 4)) | cut -d' ' -f2) || top=0
 }
 
-input_shows_ascii() { # the typed letters, narrower than "WSX/USD"
+# All three typed letters, narrower than "WSX/USD". On a busy machine the
+# keys reach the page one by one: two letters are about 16 pixels wide,
+# three about 24.
+input_shows_ascii() {
   shoot current
   input_text
   why="the input's text box is $text"
-  ((tw > 15 && tw < 55))
+  ((tw > 20 && tw < 55))
 }
 
 # The same letters with umlauts: as wide (a caret that blinks adds a few
