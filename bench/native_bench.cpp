@@ -366,6 +366,9 @@ void BM_PressToChangedFrame(benchmark::State& state) {
             }
         });
     std::vector<double> samples;
+    // The engine's reply says that the page has the press; the rest of the
+    // delay is the engine's frame on its way to the texture.
+    std::vector<double> replies;
     // The browser's CPU per press and release, which the machine's load
     // stretches less than it stretches the delay.
     const EngineCpu engineCpu;
@@ -373,6 +376,7 @@ void BM_PressToChangedFrame(benchmark::State& state) {
         shown.reset();
         const auto start = Clock::now();
         harness->call("setPointerButton", tk::ChannelValue::Map{{"button", 1}, {"isDown", true}});
+        replies.push_back(millisecondsSince(start));
         if (!harness->runUntil([&] { return shown.has_value(); })) {
             state.SkipWithError("the press never showed");
             break;
@@ -384,6 +388,7 @@ void BM_PressToChangedFrame(benchmark::State& state) {
     }
     harness->textures().removeFrameListener(listener);
     state.counters["median_ms"] = median(samples);
+    state.counters["reply_median_ms"] = median(replies);
     state.counters["engine_cpu_ms_per_press"] =
         engineCpu.secondsSinceStart() * 1000 / double(std::max<size_t>(samples.size(), 1));
 }
