@@ -138,6 +138,10 @@ Duration timeOf(uint32_t sdlTimestamp) {
     return std::chrono::milliseconds(sdlTimestamp);
 }
 
+int physicalPixels(double logical, double devicePixelRatio) {
+    return static_cast<int>(std::lround(logical * devicePixelRatio));
+}
+
 // A new window surface is mapped but not yet backed; the first paint would
 // fault it in 4 KiB at a time, which on a virtual machine costs several times
 // the painting itself. One call backs it all. Only advice: kernels before
@@ -227,9 +231,16 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
         throw ArgumentError("The device pixel ratio must be positive.");
     }
     const uint32_t wakeEventType = startSdl();
+    // Made at its size and centred at once, which saves the window system's
+    // round trips of a later move and resize. The screen's ratio is known
+    // only once a window exists; when it is not the one assumed here, the
+    // window is resized and centred again.
+    const double assumedRatio = options.devicePixelRatio.value_or(1.0);
     _window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
-                         1, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         physicalPixels(options.size.width, assumedRatio),
+                         physicalPixels(options.size.height, assumedRatio),
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (_window == nullptr) {
         failWithSdlError("Could not create the window");
     }
@@ -240,9 +251,10 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
             _window, static_cast<int>(std::ceil(options.minimumSize.width * _devicePixelRatio)),
             static_cast<int>(std::ceil(options.minimumSize.height * _devicePixelRatio)));
     }
-    resize(options.size);
-    // Placed once its size is known: it was made 1 x 1 to learn the ratio.
-    SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (_devicePixelRatio != assumedRatio) {
+        resize(options.size);
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_ShowWindow(_window);
     // SDL starts with text input on; it belongs to focused text fields only.
     SDL_StopTextInput();
@@ -282,8 +294,8 @@ void SdlWindow::resize(Size logicalSize) {
     if (logicalSize.isEmpty()) {
         throw ArgumentError("The window size must not be empty.");
     }
-    SDL_SetWindowSize(_window, static_cast<int>(std::lround(logicalSize.width * _devicePixelRatio)),
-                      static_cast<int>(std::lround(logicalSize.height * _devicePixelRatio)));
+    SDL_SetWindowSize(_window, physicalPixels(logicalSize.width, _devicePixelRatio),
+                      physicalPixels(logicalSize.height, _devicePixelRatio));
 }
 
 SDL_Surface* SdlWindow::_surface() {
