@@ -36,6 +36,8 @@ inline constexpr Color grey200{0xFFEEEEEE};
 inline constexpr Color grey300{0xFFE0E0E0};
 inline constexpr Color grey400{0xFFBDBDBD};
 inline constexpr Color grey900{0xFF212121};
+// What the window shows where the application paints nothing.
+inline constexpr Color windowBackground = white;
 }  // namespace colors
 
 }  // namespace tk

@@ -82,7 +82,7 @@ public:
         _damage = damage;
         const bool coversAll =
             !root.pieces().empty() && root.pieces().front().kind == Layer::Piece::Kind::pixels;
-        if (!coversAll) {
+        if (!coversAll && !_occluder(root, 0, 0, damage)) {
             pixman_fill(_target.pixels, _target.stride, 32, damage.left, damage.top, damage.width(),
                         damage.height(), 0);
         }
@@ -90,6 +90,22 @@ public:
     }
 
 private:
+    // The topmost child layer of layer (placed at x, y) that paints every
+    // pixel of rect opaquely: nothing beneath it there needs compositing.
+    static const Layer::Piece* _occluder(const Layer& layer, int x, int y, const PixelRect& rect) {
+        for (auto it = layer.pieces().rbegin(); it != layer.pieces().rend(); ++it) {
+            if (it->kind != Layer::Piece::Kind::child) {
+                continue;
+            }
+            const Layer* child = layerOf(*it);
+            if (child != nullptr && it->clip.shift(x, y).contains(rect) &&
+                child->opaqueArea().shift(x + it->dx, y + it->dy).contains(rect)) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+
     void _paint(Layer& layer, int x, int y, const PixelRect& clip, bool replaceFirst) {
         const PixelRect rect =
             PixelRect{x, y, x + layer.width(), y + layer.height()}.intersect(clip).intersect(
@@ -98,7 +114,18 @@ private:
             return;
         }
         bool replace = replaceFirst;
+        const Layer::Piece* occluder = _occluder(layer, x, y, rect);
         for (const Layer::Piece& piece : layer.pieces()) {
+            if (occluder != nullptr) {
+                if (&piece != occluder) {
+                    continue;
+                }
+                // Its opaque first piece is copied, not blended.
+                occluder = nullptr;
+                _paint(*layerOf(piece), x + piece.dx, y + piece.dy, rect, true);
+                replace = false;
+                continue;
+            }
             const PixelRect visible = piece.clip.shift(x, y).intersect(rect);
             switch (piece.kind) {
                 case Layer::Piece::Kind::pixels: {

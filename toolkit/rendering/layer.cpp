@@ -68,6 +68,13 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
             std::max(bottom, o.bottom)};
 }
 
+PixelRect Layer::opaqueArea() const {
+    if (_pieces.empty() || _pieces.front().kind != Piece::Kind::pixels) {
+        return {};
+    }
+    return _pieces.front().surface->opaque;
+}
+
 LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
                          const PixelTarget* target)
     : _layer(layer), _devicePixelRatio(devicePixelRatio) {
@@ -191,6 +198,7 @@ CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCov
             _startInSurface(*surface, opaqueCover);
         }
         surface->drawn = {};
+        surface->opaque = opaqueCover.intersect({0, 0, _layer._width, _layer._height});
         _surface = surface.get();
         for (size_t level = 0; level < _states.size(); ++level) {
             if (level > 0) {

@@ -65,6 +65,9 @@ public:
         int height = 0;
         PixelStorage pixels;
         PixelRect drawn;  // nothing is painted outside it
+        // Every pixel in it is opaque: the piece started with an opaque
+        // fill there, and drawing over opaque pixels keeps them opaque.
+        PixelRect opaque;
         // Painted straight into the back buffer, which alone holds the
         // pixels: nothing was composited over them there.
         bool heldByTarget = false;
@@ -88,6 +91,9 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     const std::vector<Piece>& pieces() const { return _pieces; }
+    // The layer pixels that it paints opaquely, whatever lies beneath: those
+    // its first piece covers with an opaque fill.
+    PixelRect opaqueArea() const;
 
     // Whether it was painted again since the compositor last looked at it.
     bool repainted = false;

@@ -11,14 +11,11 @@
 namespace tk {
 namespace {
 
-// The window's background where the application paints nothing.
-constexpr Color kBackground = colors::white;
-
 // The window's background, with the app over it.
 class RenderRoot : public RenderBox {
 public:
     void paint(Canvas& canvas, Offset offset) override {
-        canvas.fillRect(Rect::fromOffsetSize(offset, size()), kBackground);
+        canvas.fillRect(Rect::fromOffsetSize(offset, size()), colors::windowBackground);
         paintChildren(canvas, offset);
     }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -350,6 +352,87 @@ TEST(LayerCanvas, DrawsTheTextThatTheClipShowsAndOnlyThat) {
             };
             EXPECT_EQ(inside > 0, c.shows) << where();
             EXPECT_EQ(outside, 0) << where();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+using PaintFn = std::function<void(Canvas&, const Rect&)>;
+
+// Paints what it is told over its whole size.
+class Scripted : public RenderBox {
+public:
+    Scripted(PaintFn paintFn, bool boundary) : paintFn(std::move(paintFn)), boundary(boundary) {}
+
+    bool isRepaintBoundary() const override { return boundary; }
+    void paint(Canvas& canvas, Offset offset) override {
+        paintFn(canvas, Rect::fromOffsetSize(offset, size()));
+    }
+
+    PaintFn paintFn;
+    bool boundary;
+};
+
+// A layer over the whole window that covers what lies beneath it, partly or
+// wholly, must composite to the very pixels that painting everything in one
+// layer gives: beneath it the root's fill (which changes in the second
+// frame), above it a patch the root paints after it.
+TEST(RepaintBoundary, ALayerOverOthersShowsWhatItLeavesUncoveredAsOneLayerWould) {
+    const struct {
+        const char* name;
+        PaintFn paint;
+    } cases[] = {
+        {"an opaque fill", [](Canvas& c, const Rect& r) { c.fillRect(r, kWhite); }},
+        {"a translucent fill", [](Canvas& c, const Rect& r) { c.fillRect(r, Color(0x80000000)); }},
+        {"an opaque fill in a rounded clip",
+         [](Canvas& c, const Rect& r) {
+             c.save();
+             c.clipRRect(r, 20);
+             c.fillRect(r, kWhite);
+             c.restore();
+         }},
+        {"an opaque fill of the left half",
+         [](Canvas& c, const Rect& r) {
+             c.fillRect({r.left, r.top, 50, r.bottom}, kWhite);
+         }},
+        {"an opaque fill ending inside a pixel",
+         [](Canvas& c, const Rect& r) {
+             c.fillRect({r.left, r.top, r.right, 50.5}, kWhite);
+         }},
+        {"an opaque fill over a translucent one",
+         [](Canvas& c, const Rect& r) {
+             c.fillRect(r, Color(0x80000000));
+             c.fillRect({10, 10, 90, 90}, kWhite);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> frames[2][2];
+        for (bool boundary : {false, true}) {
+            auto root = patch({0, 0, 100, 100}, kRed);
+            root->setChildren(
+                {std::make_shared<Scripted>(c.paint, boundary), patch({40, 40, 60, 60}, kBlue)});
+            Window window(root);
+            window.frame();
+            frames[boundary][0] = window.pixels;
+            root->recolor(kGreen);
+            window.frame();
+            frames[boundary][1] = window.pixels;
+        }
+        for (int frame : {0, 1}) {
+            const auto [flat, layered] =
+                std::mismatch(frames[false][frame].begin(), frames[false][frame].end(),
+                              frames[true][frame].begin());
+            if (flat != frames[false][frame].end()) {
+                const auto at = flat - frames[false][frame].begin();
+                ADD_FAILURE() << c.name << ", frame " << frame << ": pixel (" << at % 100 << ", "
+                              << at / 100 << ") is " << std::hex << *layered << " instead of "
+                              << *flat;
+            }
         }
     }
 }
