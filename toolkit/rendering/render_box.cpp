@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
@@ -61,6 +62,13 @@ void RenderBox::removeChild(RenderBox& child) {
     _children.erase(it);
     _drop(child);
     markNeedsLayout();
+}
+
+std::vector<RenderBoxPtr> RenderBox::_releaseChildren() {
+    for (const RenderBoxPtr& child : _children) {
+        child->_parent = nullptr;
+    }
+    return std::exchange(_children, {});
 }
 
 void RenderBox::_adopt(RenderBox& child) {

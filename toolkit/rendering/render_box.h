@@ -131,6 +131,10 @@ protected:
     bool hitTestChild(RenderBox& child, HitTestResult& result, Offset position);
 
 private:
+    friend class DeferredTeardown;
+
+    // Gives up the children of a box that left the tree.
+    std::vector<RenderBoxPtr> _releaseChildren();
     void _adopt(RenderBox& child);
     void _drop(RenderBox& child);
     void _redepth(int depth);

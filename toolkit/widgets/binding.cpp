@@ -144,6 +144,22 @@ void WidgetsBinding::drawFrame() {
     if (_buildOwner.hasDirtyElements() || _pipeline.hasFrameCallbacks()) {
         scheduleFrame();
     }
+    _scheduleTeardown();
+}
+
+void WidgetsBinding::_scheduleTeardown() {
+    if (_teardownScheduled || !_buildOwner.teardown().pending()) {
+        return;
+    }
+    _teardownScheduled = true;
+    _loop.postTask([this, alive = std::weak_ptr<bool>(_alive)] {
+        if (alive.expired()) {
+            return;
+        }
+        _teardownScheduled = false;
+        _buildOwner.teardown().releaseSlice(kTeardownSlice);
+        _scheduleTeardown();
+    });
 }
 
 void WidgetsBinding::_flushBuildAndLayout() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,12 +33,18 @@ class Window;
 // the frame callbacks with its time stamp, builds the dirty elements, lays
 // out, paints the dirty repaint boundaries, composites what changed into the
 // window's back buffer and presents only that, then runs the post-frame
-// callbacks. Exceptions of builds, layouts, paints and event callbacks are
-// reported (tk::reportError) and the application keeps running. A pointer
-// down, hover or scroll that arrives while a build or layout is pending has
-// them done first, so that it hits the tree as it is now.
+// callbacks; the render boxes that left the tree are freed afterwards, in
+// tasks short enough to let input in between. Exceptions of builds, layouts,
+// paints and event callbacks are reported (tk::reportError) and the
+// application keeps running. A pointer down, hover or scroll that arrives
+// while a build or layout is pending has them done first, so that it hits
+// the tree as it is now.
 class WidgetsBinding {
 public:
+    // A slice of freeing removed render boxes delays input that arrives
+    // meanwhile by at most about this much.
+    static constexpr std::chrono::microseconds kTeardownSlice{500};
+
     WidgetsBinding(Window& window, EventLoop& loop);
     ~WidgetsBinding();
     WidgetsBinding(const WidgetsBinding&) = delete;
@@ -90,6 +97,8 @@ private:
     // Builds and lays out what is pending, before input is hit-tested.
     void _updateTreeForInput();
     void _paint();
+    // Frees what left the render tree, a slice per task.
+    void _scheduleTeardown();
     void _dispatch(const PointerEvent& event, const std::vector<HitTestEntry>& path);
 
     Window& _window;
@@ -107,6 +116,7 @@ private:
     TimerId _frameTimer = 0;
     std::optional<TimePoint> _lastFrameStart;
     bool _inFrame = false;
+    bool _teardownScheduled = false;
     int _paintedFrames = 0;
 };
 

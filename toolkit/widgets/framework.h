@@ -13,6 +13,7 @@
 
 #include "toolkit/core/keys.h"
 #include "toolkit/core/type_name.h"
+#include "toolkit/rendering/deferred_teardown.h"
 
 namespace tk {
 
@@ -203,6 +204,10 @@ public:
     void scheduleRenderChildrenUpdate(RenderObjectElement& element);
     void forget(Element& element);
 
+    // The render subtrees of unmounted elements, which the binding frees
+    // after the frame that removed them.
+    DeferredTeardown& teardown() { return _teardown; }
+
 private:
     friend class Element;
 
@@ -225,6 +230,7 @@ private:
     std::vector<std::unique_ptr<Element>> _inactive;
     std::unordered_set<const GlobalKey*> _claimedKeys;
     int _scopeDepth = 0;
+    DeferredTeardown _teardown;
 };
 
 // An element with one child made by a build step.

@@ -110,6 +110,10 @@ void RenderObjectElement::unmount() {
             parentBox->removeChild(*_renderObject);
         }
     }
+    // The top of a render subtree that left the tree holds the rest of it.
+    if (_renderObject && _renderObject->parent() == nullptr) {
+        owner().teardown().add(_renderObject);
+    }
     Element::unmount();
 }
 
