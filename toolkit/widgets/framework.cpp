@@ -291,8 +291,23 @@ std::unique_ptr<Element> Element::_errorBox(const std::exception_ptr& error) {
     return box;
 }
 
+namespace {
+
+bool anyKeyed(const std::vector<std::unique_ptr<Element>>& elements,
+              const std::vector<WidgetPtr>& widgets) {
+    return std::any_of(elements.begin(), elements.end(),
+                       [](const auto& element) { return element->widget().key != nullptr; }) ||
+           std::any_of(widgets.begin(), widgets.end(),
+                       [](const WidgetPtr& widget) { return widget->key != nullptr; });
+}
+
+}  // namespace
+
 std::vector<std::unique_ptr<Element>> Element::updateChildren(
     std::vector<std::unique_ptr<Element>> old, const std::vector<WidgetPtr>& widgets) {
+    if (!anyKeyed(old, widgets)) {
+        return _updateUnkeyedChildren(std::move(old), widgets);
+    }
     std::unordered_multimap<size_t, size_t> keyed;
     std::vector<size_t> unkeyed;
     for (size_t i = 0; i < old.size(); ++i) {
@@ -333,6 +348,23 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(
         result.push_back(updateChild(std::move(matched[j]), widgets[j]));
     }
     return result;
+}
+
+// Without keys each widget takes the element at its index, in place: most
+// lists have none, and every rebuild of a big tree matches a list for each
+// of its elements.
+std::vector<std::unique_ptr<Element>> Element::_updateUnkeyedChildren(
+    std::vector<std::unique_ptr<Element>> children, const std::vector<WidgetPtr>& widgets) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i >= widgets.size() || !Widget::canUpdate(*children[i]->_widget, *widgets[i])) {
+            discardChild(std::move(children[i]));
+        }
+    }
+    children.resize(widgets.size());
+    for (size_t j = 0; j < widgets.size(); ++j) {
+        children[j] = updateChild(std::move(children[j]), widgets[j]);
+    }
+    return children;
 }
 
 // BuildOwner ---------------------------------------------------------------

@@ -152,6 +152,8 @@ private:
     using InheritedMap = std::unordered_map<std::type_index, InheritedElement*>;
 
     std::unique_ptr<Element> _update(std::unique_ptr<Element> child, const WidgetPtr& newWidget);
+    std::vector<std::unique_ptr<Element>> _updateUnkeyedChildren(
+        std::vector<std::unique_ptr<Element>> children, const std::vector<WidgetPtr>& widgets);
     std::unique_ptr<Element> _inflate(const WidgetPtr& widget);
     std::unique_ptr<Element> _retake(const GlobalKey& key, const Widget& widget);
     std::unique_ptr<Element> _errorBox(const std::exception_ptr& error);

@@ -56,11 +56,17 @@ void RenderObjectElement::updateChildElements() {
     setChildElements(renderObjectWidget().children);
 }
 
-void RenderObjectElement::setChildElements(std::vector<WidgetPtr> widgets) {
+void RenderObjectElement::setChildElements(const std::vector<WidgetPtr>& widgets) {
     if (widgets.empty() && _children.empty()) {
         return;
     }
-    _children = updateChildren(std::move(_children), withoutNulls(std::move(widgets)));
+    // A widget's own list has no nulls: it is matched as it is, not copied
+    // for each element of every rebuild.
+    if (std::find(widgets.begin(), widgets.end(), nullptr) != widgets.end()) {
+        setChildElements(withoutNulls(widgets));
+        return;
+    }
+    _children = updateChildren(std::move(_children), widgets);
     owner().scheduleRenderChildrenUpdate(*this);
 }
 

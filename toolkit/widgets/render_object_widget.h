@@ -54,7 +54,7 @@ protected:
     // Brings the child elements up to date after the widget changed; by
     // default from the widget's children.
     virtual void updateChildElements();
-    void setChildElements(std::vector<WidgetPtr> widgets);
+    void setChildElements(const std::vector<WidgetPtr>& widgets);
 
 private:
     void _attachToAncestor();

@@ -130,14 +130,32 @@ TEST(Elements, KeyedChildrenKeepTheirStateWhereverTheyMove) {
         << "the render boxes follow the new order";
 }
 
+// Each widget takes the element at its index when it can update it; the
+// elements left over are disposed at the end of the build.
 TEST(Elements, UnkeyedChildrenAreMatchedInOrder) {
     Log log;
-    WidgetTester tester;
-    tester.pumpWidget(
-        column({std::make_shared<Probe>("a", &log), std::make_shared<Probe>("b", &log)}));
-    log.clear();
-    tester.pumpWidget(column({std::make_shared<Probe>("x", &log)}));
-    EXPECT_EQ(log, (Log{"update a>x", "dispose b"}));
+    const auto probe = [&](const char* label) { return std::make_shared<Probe>(label, &log); };
+    const auto other = [&](const char* label) { return std::make_shared<OtherProbe>(label, &log); };
+    const struct {
+        const char* name;
+        std::vector<WidgetPtr> before, after;
+        Log expected;
+    } cases[] = {
+        {"fewer", {probe("a"), probe("b")}, {probe("x")}, {"update a>x", "dispose b"}},
+        {"more", {probe("a")}, {probe("x"), probe("y")}, {"update a>x", "init y"}},
+        {"another type between",
+         {probe("a"), probe("b"), probe("c")},
+         {probe("x"), other("y"), probe("z")},
+         {"update a>x", "init y", "update c>z", "dispose b"}},
+        {"none", {probe("a"), probe("b")}, {}, {"dispose a", "dispose b"}},
+    };
+    for (const auto& c : cases) {
+        WidgetTester tester;
+        tester.pumpWidget(column(c.before));
+        log.clear();
+        tester.pumpWidget(column(c.after));
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
 }
 
 // Rebuilds on demand around a child widget object it is given.
