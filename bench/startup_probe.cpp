@@ -1,11 +1,13 @@
-// Starts the workspace as users do and ends it at its first presented frame,
-// printing how long that took. Time the whole process with farm-bench; the
-// figures printed here leave out what happens before main and after the frame.
+// Starts the workspace as users do and ends the process at its first presented
+// frame, printing how long that took. The process ends there at once, without
+// closing the window or freeing anything, so that a timer of the whole process
+// measures the start (libraries loaded before main included) and nothing else.
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/program.h"
 
@@ -29,5 +31,7 @@ int main() {
             "program started (its libraries' loading included); at most %ld kB resident\n",
             wall.count(), millisecondsOf(usage.ru_utime) + millisecondsOf(usage.ru_stime),
             usage.ru_maxrss);
+        std::fflush(stdout);
+        std::_Exit(0);
     });
 }
