@@ -236,15 +236,9 @@ click $((gx + 5)) $((gy + gh / 2))
 # The pointer comes to rest over the page, as a user's would.
 xdotool mousemove --window "$window" 300 400
 expect "maximized, the panel shows the page across the workspace" page_shows 700 120 500 600
-# A fault not yet understood: after this resize the panel has been seen, on
-# a busy machine (the other tests of a parallel run are enough), to show the
-# page's former frame stretched over the new size for about a minute before
-# the new layout shows, although the engine sends frames of the new size at
-# once. On a quiet machine it shows within a second or two. The longer wait
-# keeps the checks after it meaningful meanwhile.
-e2e_wait=150
+# An open fault: on a busy machine the panel has been seen to keep the
+# page's former frame stretched over its new size here for minutes.
 expect "the camera button is found again, at the page's new size" find_camera_button 16 46 1248 738
-e2e_wait=60
 shoot maximized
 expect "no reload: the chip still tells that the camera was refused" chip_is "$falling" "$rising"
 expect "the symbol input is found again" find_symbol_input
