@@ -1,10 +1,8 @@
 #include "toolkit/controls/navigator.h"
 
 #include "toolkit/core/errors.h"
-#include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
-#include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
 namespace {
@@ -16,25 +14,6 @@ WidgetPtr modalBarrier(Color color, std::function<void()> onDismiss) {
         GestureHandlers{.onTap = std::move(onDismiss)},
         std::make_shared<DecoratedBox>(BoxDecoration{.color = color}), HitTestBehavior::opaque);
 }
-
-// A page covers the window, so it paints the window's background under
-// itself: the compositor then copies the page's layer over whatever lies
-// beneath it instead of blending the two. Pointer events pass as before.
-class RenderPageBackground : public RenderBox {
-public:
-    void paint(Canvas& canvas, Offset offset) override {
-        canvas.fillRect(Rect::fromOffsetSize(offset, size()), colors::windowBackground);
-        paintChildren(canvas, offset);
-    }
-};
-
-class PageBackground : public RenderObjectWidget {
-public:
-    explicit PageBackground(WidgetPtr page) : RenderObjectWidget(nullptr, {std::move(page)}) {}
-    RenderBoxPtr createRenderObject(BuildContext&) const override {
-        return std::make_shared<RenderPageBackground>();
-    }
-};
 
 }  // namespace
 
@@ -53,7 +32,7 @@ PageRoute::PageRoute(WidgetBuilder builder) : _builder(std::move(builder)) {}
 
 std::vector<OverlayEntryPtr> PageRoute::createOverlayEntries() {
     return {std::make_shared<OverlayEntry>([builder = _builder](BuildContext& context) {
-        return std::make_shared<PageBackground>(builder(context));
+        return std::make_shared<WindowBackground>(builder(context));
     })};
 }
 

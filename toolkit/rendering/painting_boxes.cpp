@@ -53,6 +53,11 @@ bool RenderDecoratedBox::hitTestSelf(Offset) {
     return _decoration.color.has_value() || _decoration.border.has_value();
 }
 
+void RenderWindowBackground::paint(Canvas& canvas, Offset offset) {
+    canvas.fillRect(Rect::fromOffsetSize(offset, size()), colors::windowBackground);
+    paintChildren(canvas, offset);
+}
+
 void RenderClipRect::paint(Canvas& canvas, Offset offset) {
     canvas.save();
     canvas.clipRect(Rect::fromOffsetSize(offset, size()));

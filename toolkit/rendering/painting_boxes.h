@@ -28,6 +28,15 @@ private:
 // the whole width, left and right sides between them.
 void paintBoxDecoration(Canvas& canvas, const Rect& rect, const BoxDecoration& decoration);
 
+// Fills its bounds with the window's background under its children, and
+// takes no pointer hits of its own: the root of a tree, and each page, which
+// covers the window so that the compositor copies its layer instead of
+// blending it over what lies beneath.
+class RenderWindowBackground : public RenderBox {
+public:
+    void paint(Canvas& canvas, Offset offset) override;
+};
+
 // Clips its child's painting to its own bounds.
 class RenderClipRect : public RenderBox {
 public:

@@ -93,6 +93,13 @@ Center::Center(WidgetPtr child, std::optional<double> widthFactor,
                std::optional<double> heightFactor, KeyPtr key)
     : Align(Alignment::center, std::move(child), widthFactor, heightFactor, std::move(key)) {}
 
+WindowBackground::WindowBackground(WidgetPtr child)
+    : RenderObjectWidget(nullptr, {std::move(child)}) {}
+
+RenderBoxPtr WindowBackground::createRenderObject(BuildContext&) const {
+    return std::make_shared<RenderWindowBackground>();
+}
+
 DecoratedBox::DecoratedBox(BoxDecoration decoration, WidgetPtr child, KeyPtr key)
     : RenderObjectWidget(std::move(key), {std::move(child)}), decoration(std::move(decoration)) {}
 

@@ -80,6 +80,12 @@ public:
     const BoxDecoration decoration;
 };
 
+class WindowBackground : public RenderObjectWidget {
+public:
+    explicit WindowBackground(WidgetPtr child);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
+};
+
 class ClipRect : public RenderObjectWidget {
 public:
     explicit ClipRect(WidgetPtr child, KeyPtr key = nullptr);

@@ -2,34 +2,13 @@
 
 #include "toolkit/async/event_loop.h"
 #include "toolkit/core/error_report.h"
-#include "toolkit/painting/canvas.h"
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/layer.h"
+#include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
-namespace {
-
-// The window's background, with the app over it.
-class RenderRoot : public RenderBox {
-public:
-    void paint(Canvas& canvas, Offset offset) override {
-        canvas.fillRect(Rect::fromOffsetSize(offset, size()), colors::windowBackground);
-        paintChildren(canvas, offset);
-    }
-};
-
-// The root of every tree: a box as big as the window holding the app.
-class RootWidget : public RenderObjectWidget {
-public:
-    explicit RootWidget(WidgetPtr app) : RenderObjectWidget(nullptr, {std::move(app)}) {}
-    RenderBoxPtr createRenderObject(BuildContext&) const override {
-        return std::make_shared<RenderRoot>();
-    }
-};
-
-}  // namespace
 
 WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
     : _window(window),
@@ -63,7 +42,7 @@ WidgetsBinding::~WidgetsBinding() {
 }
 
 void WidgetsBinding::runApp(WidgetPtr app) {
-    auto rootWidget = std::make_shared<RootWidget>(std::move(app));
+    auto rootWidget = std::make_shared<WindowBackground>(std::move(app));
     _buildOwner.buildScope([&] {
         if (_root) {
             _root->update(rootWidget);
