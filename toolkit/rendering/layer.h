@@ -103,6 +103,10 @@ public:
     // Whether the last composited frame showed it (a parent layer, itself
     // shown, holds it).
     bool composited = false;
+    // The layer that last took it as a piece; compared, never followed. A
+    // boundary moved elsewhere stays among its former layer's pieces until
+    // that layer is painted again, which must then leave it as it is.
+    const Layer* heldBy = nullptr;
     // Where the compositor last showed it, in window pixels.
     PixelRect shownRect;
 
@@ -145,6 +149,7 @@ public:
     void blurRect(const Rect& rect, double sigma) override;
 
     double devicePixelRatio() const { return _devicePixelRatio; }
+    const Layer& layer() const { return _layer; }
     // Composites child's layer here, its top-left corner at offset.
     void addChildLayer(const std::shared_ptr<RenderBox>& child, Offset offset);
     // Ends the recording; the canvas must not be used afterwards.

@@ -14,6 +14,21 @@
 #include "toolkit/rendering/pipeline_owner.h"
 
 namespace tk {
+namespace {
+
+// The child boundaries among layer's pieces that it still shows: one moved to
+// another layer since belongs to that one.
+template <typename Visit>
+void forEachChildHeldBy(const Layer& layer, Visit&& visit) {
+    for (const Layer::Piece& piece : layer.pieces()) {
+        const RenderBoxPtr child = piece.child.lock();
+        if (child && child->layer() != nullptr && child->layer()->heldBy == &layer) {
+            visit(*child);
+        }
+    }
+}
+
+}  // namespace
 
 RenderBox::RenderBox() : _parentData(std::make_unique<ParentData>()) {}
 
@@ -210,6 +225,7 @@ void RenderBox::paintChild(RenderBox& child, Canvas& canvas, Offset offset) {
         child._paintLayer(layers->devicePixelRatio());
     }
     layers->addChildLayer(child.shared_from_this(), at);
+    child._layer->heldBy = &layers->layer();
     child._setComposited(true);
 }
 
@@ -237,11 +253,7 @@ void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target) 
         _layer = std::make_unique<Layer>();
     }
     // Children painted again below are shown again.
-    for (const Layer::Piece& piece : _layer->pieces()) {
-        if (const RenderBoxPtr child = piece.child.lock()) {
-            child->_setComposited(false);
-        }
-    }
+    forEachChildHeldBy(*_layer, [](RenderBox& child) { child._setComposited(false); });
     const auto pixels = [&](double logical) {
         return std::max(1, int(std::ceil(logical * devicePixelRatio)));
     };
@@ -256,17 +268,13 @@ void RenderBox::_setComposited(bool composited) {
         return;
     }
     _layer->composited = composited;
-    for (const Layer::Piece& piece : _layer->pieces()) {
-        const RenderBoxPtr child = piece.child.lock();
-        if (!child) {
-            continue;
-        }
-        child->_setComposited(composited);
+    forEachChildHeldBy(*_layer, [composited](RenderBox& child) {
+        child._setComposited(composited);
         // It asked for a paint while it was not shown.
-        if (composited && child->_needsPaint && child->_owner != nullptr) {
-            child->_owner->requestPaint(*child);
+        if (composited && child._needsPaint && child._owner != nullptr) {
+            child._owner->requestPaint(child);
         }
-    }
+    });
 }
 
 bool RenderBox::hitTest(HitTestResult& result, Offset position) {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +160,36 @@ TEST(RepaintBoundary, AMovedBoundaryIsCompositedWhereItWentAndClearedWhereItWas)
     EXPECT_EQ(window.at(5, 5), kWhite.value);
     EXPECT_EQ(window.at(55, 55), kRed.value);
     EXPECT_EQ(boundary->paints, 1) << "moving does not paint it again";
+}
+
+// A boundary moved to a shallower boundary, as a panel's surface moved into
+// the maximized area: its former parent, deeper, is painted after its new one
+// in the same frame, while its layer still lists the moved boundary.
+TEST(RepaintBoundary, ABoundaryMovedUpKeepsAskingForPaintsWhereItWent) {
+    auto root = patch({0, 0, 100, 100}, kWhite);
+    auto near = patch({0, 0, 50, 50}, kBlue, true);
+    auto holder = patch({50, 50, 100, 100}, kBlue);
+    auto far = patch({0, 0, 50, 50}, kGreen, true);
+    auto moved = patch({0, 0, 20, 20}, kRed, true);
+    far->addChild(moved);
+    holder->addChild(far);
+    root->setChildren({near, holder});
+    Window window(root);
+    window.frame();
+    EXPECT_EQ(window.at(55, 55), kRed.value);
+
+    near->addChild(moved);
+    window.frame();
+    EXPECT_EQ(window.at(5, 5), kRed.value);
+    EXPECT_EQ(window.at(55, 55), kGreen.value);
+
+    for (const Color color : {kWhite, kBlue, kGreen}) {
+        const int updates = window.visualUpdates;
+        moved->recolor(color);
+        EXPECT_GT(window.visualUpdates, updates) << "a shown boundary asked for no frame";
+        window.frame();
+        EXPECT_EQ(window.at(5, 5), color.value) << "the moved boundary shows a stale paint";
+    }
 }
 
 // Two stripes under a blur, and a boundary above the blur that keeps
@@ -433,6 +467,227 @@ TEST(RepaintBoundary, ALayerOverOthersShowsWhatItLeavesUncoveredAsOneLayerWould)
                               << at / 100 << ") is " << std::hex << *layered << " instead of "
                               << *flat;
             }
+        }
+    }
+}
+
+// A patch that keeps itself and its children inside its own box, as the
+// layer of a repaint boundary does. It may show a picture over its fill, as
+// a texture view does, or hide with its children, as offstage content does.
+class ClippedPatch : public RenderBox {
+public:
+    ClippedPatch(Rect rect, Color color, bool boundary)
+        : rect(rect), color(color), boundary(boundary) {}
+
+    bool isRepaintBoundary() const override { return boundary; }
+    void paint(Canvas& canvas, Offset offset) override {
+        if (hidden) {
+            return;
+        }
+        const Rect box = Rect::fromOffsetSize(offset, size());
+        canvas.save();
+        canvas.clipRect(box);
+        canvas.fillRect(box, color);
+        if (!picture.isEmpty()) {
+            canvas.drawImage(picture, box);
+        }
+        paintChildren(canvas, offset);
+        canvas.restore();
+    }
+
+    Rect rect;
+    Color color;
+    bool boundary;
+    bool hidden = false;
+    Image picture;
+
+protected:
+    void performLayout() override {
+        for (const RenderBoxPtr& child : children()) {
+            const Rect place = static_cast<const ClippedPatch&>(*child).rect;
+            child->layout(BoxConstraints::tight(place.size()));
+            child->parentData().offset = place.topLeft();
+        }
+        setSize(rect.size());
+    }
+};
+
+// The same tree twice: with repaint boundaries where chance put them, and
+// without any, which paints everything in one layer each frame.
+class TwinTrees {
+public:
+    explicit TwinTrees(std::mt19937& random) : _random(random) {
+        _add(Rect{0, 0, 100, 100}, false);
+        for (int i = 0; i < 12; ++i) {
+            _add(_randomRect(), _chance(2));
+            _attach(i + 1, _randomParentOf(i + 1));
+        }
+        _layered.emplace(_nodes[0].layered);
+        _flat.emplace(_nodes[0].flat);
+    }
+
+    // One to three changes, as one frame may bring.
+    std::string change() {
+        std::string done;
+        for (int n = 1 + int(_random() % 3); n > 0; --n) {
+            const int node = 1 + int(_random() % (_nodes.size() - 1));
+            switch (_random() % 6) {
+                case 0: {
+                    const Color color = kPalette[_random() % std::size(kPalette)];
+                    _both(node, [&](ClippedPatch& box) {
+                        box.color = color;
+                        box.markNeedsPaint();
+                    });
+                    done += "recolour " + std::to_string(node) + "; ";
+                    break;
+                }
+                case 1: {
+                    const Rect rect = _randomRect();
+                    _both(node, [&](ClippedPatch& box) {
+                        box.rect = rect;
+                        if (box.parent() != nullptr) {
+                            box.parent()->markNeedsLayout();
+                        }
+                    });
+                    done += "resize " + std::to_string(node) + "; ";
+                    break;
+                }
+                case 2: {
+                    const int parent = _randomParentOf(node);
+                    _detach(node);
+                    _attach(node, parent);
+                    done += "move " + std::to_string(node) + " to " + std::to_string(parent) + "; ";
+                    break;
+                }
+                case 3: {
+                    _both(node, [](ClippedPatch& box) {
+                        box.hidden = !box.hidden;
+                        box.markNeedsPaint();
+                    });
+                    done += "hide or show " + std::to_string(node) + "; ";
+                    break;
+                }
+                case 4: {
+                    const Image picture = _randomPicture();
+                    _both(node, [&](ClippedPatch& box) {
+                        box.picture = picture;
+                        box.markNeedsPaint();
+                    });
+                    done += "new picture in " + std::to_string(node) + "; ";
+                    break;
+                }
+                default:
+                    _detach(node);
+                    done += "take out " + std::to_string(node) + "; ";
+            }
+        }
+        return done;
+    }
+
+    // The first pixel where the layered tree's frame differs from the flat
+    // one's, or nothing.
+    std::optional<std::string> frameDifference() {
+        _layered->frame();
+        _nodes[0].flat->markNeedsPaint();
+        _flat->frame();
+        for (size_t i = 0; i < _layered->pixels.size(); ++i) {
+            if (_layered->pixels[i] != _flat->pixels[i]) {
+                std::ostringstream text;
+                text << "pixel (" << i % 100 << ", " << i / 100 << ") is " << std::hex
+                     << _layered->pixels[i] << " instead of " << _flat->pixels[i];
+                return text.str();
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Node {
+        std::shared_ptr<ClippedPatch> layered;
+        std::shared_ptr<ClippedPatch> flat;
+        int parent = -1;
+    };
+    static constexpr Color kPalette[] = {kRed, kGreen, kBlue, kWhite, Color(0xFF808080)};
+
+    bool _chance(int oneIn) { return _random() % oneIn == 0; }
+    Rect _randomRect() {
+        const auto at = [&] { return double(_random() % 80); };
+        const double left = at(), top = at();
+        return {left, top, left + 5 + double(_random() % 60), top + 5 + double(_random() % 60)};
+    }
+    // Solid, so that scaling it changes no pixel's colour.
+    Image _randomPicture() {
+        const int width = 1 + int(_random() % 8), height = 1 + int(_random() % 8);
+        const Color color = kPalette[_random() % std::size(kPalette)];
+        return {width, height, width,
+                std::make_shared<const std::vector<uint32_t>>(size_t(width) * height, color.value)};
+    }
+    void _add(Rect rect, bool boundary) {
+        const Color color = kPalette[_nodes.size() % std::size(kPalette)];
+        _nodes.push_back({std::make_shared<ClippedPatch>(rect, color, boundary),
+                          std::make_shared<ClippedPatch>(rect, color, false)});
+    }
+    bool _isWithin(int node, int ancestor) const {
+        for (int at = node; at != -1; at = _nodes[at].parent) {
+            if (at == ancestor) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Any node in the tree but node and those beneath it.
+    int _randomParentOf(int node) {
+        for (;;) {
+            const int parent = int(_random() % _nodes.size());
+            if (!_isWithin(parent, node) && _isWithin(parent, 0)) {
+                return parent;
+            }
+        }
+    }
+    template <typename Change>
+    void _both(int node, Change&& change) {
+        change(*_nodes[node].layered);
+        change(*_nodes[node].flat);
+    }
+    void _attach(int node, int parent) {
+        const size_t at = _random() % (_nodes[parent].layered->children().size() + 1);
+        _nodes[node].parent = parent;
+        for (auto member : {&Node::layered, &Node::flat}) {
+            std::vector<RenderBoxPtr> children = (_nodes[parent].*member)->children();
+            children.insert(children.begin() + long(at), _nodes[node].*member);
+            (_nodes[parent].*member)->setChildren(std::move(children));
+        }
+    }
+    void _detach(int node) {
+        if (_nodes[node].parent == -1) {
+            return;
+        }
+        for (auto member : {&Node::layered, &Node::flat}) {
+            (_nodes[_nodes[node].parent].*member)->removeChild(*(_nodes[node].*member));
+        }
+        _nodes[node].parent = -1;
+    }
+
+    std::mt19937& _random;
+    std::vector<Node> _nodes;
+    std::optional<Window> _layered;
+    std::optional<Window> _flat;
+};
+
+// Boxes recoloured, resized, moved under other boxes, taken out, hidden and
+// given new pictures, a few in each frame, must show through their layers the very pixels that
+// painting the whole tree in one layer shows.
+TEST(RepaintBoundary, RandomChangesShowWhatOneLayerShows) {
+    for (unsigned seed = 0; seed < 1000; ++seed) {
+        std::mt19937 random(seed);
+        TwinTrees trees(random);
+        std::string history;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (const auto difference = trees.frameDifference()) {
+                FAIL() << "seed " << seed << ", frame " << frame << ": " << *difference
+                       << "\nafter: " << history;
+            }
+            history += "\n" + trees.change();
         }
     }
 }
