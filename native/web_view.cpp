@@ -1,5 +1,6 @@
 #include "native/web_view.h"
 
+#include <string_view>
 #include <utility>
 
 #include "native/browser_process.h"
@@ -49,6 +50,11 @@ std::vector<EngineCommand> resizeCommands(const ViewSize& size, double ratio) {
               {"maxWidth", kScreencastMaxSide},
               {"maxHeight", kScreencastMaxSide}}}};
 }
+
+// The engine's answer to a page command that came while a navigation moved
+// the page to a new renderer: the page has no document to act on until the
+// navigation commits.
+constexpr std::string_view kBetweenDocumentsError = "Not attached to an active page";
 
 PlatformException engineError(const std::string& message) {
     return PlatformException(kEngineErrorCode, message);
@@ -176,6 +182,9 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
 
 void WebView::onEngineExit() {
     _engine.reset();
+    for (const Done& done : std::exchange(_waitingResizes, {})) {
+        done(std::string(kNotRunningMessage));
+    }
     _documentRequest.clear();
     _contexts.clear();
     _sessionId.clear();
@@ -296,7 +305,42 @@ void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder respon
         // Applied when the page opens again.
         return responder.success();
     }
-    _send(resizeCommands(_size, _host.devicePixelRatio()), std::move(responder));
+    _resize([responder](std::optional<std::string> error) {
+        if (error) {
+            return responder.error(engineError(*error));
+        }
+        responder.success();
+    });
+}
+
+// A resize that meets the page between two documents stops the screencast
+// and cannot start it again: no frame would come until the next resize.
+// It is done again once the new document has committed, which the engine
+// may tell before its refusal or after it.
+void WebView::_resize(Done done) {
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _sendAll(resizeCommands(_size, _host.devicePixelRatio()),
+             [weak, done, commits = _commits](std::optional<std::string> error) {
+                 auto view = weak.lock();
+                 if (!view || !error || *error != kBetweenDocumentsError) {
+                     return done(error);
+                 }
+                 if (view->_commits != commits) {
+                     return view->_resize(done);
+                 }
+                 view->_waitingResizes.push_back(done);
+             });
+}
+
+void WebView::_resizeAfterCommit() {
+    if (_waitingResizes.empty()) {
+        return;
+    }
+    _resize([waiting = std::exchange(_waitingResizes, {})](std::optional<std::string> error) {
+        for (const Done& done : waiting) {
+            done(error);
+        }
+    });
 }
 
 void WebView::_reopen(tk::MethodResponder responder, std::function<void()> then) {
@@ -356,6 +400,8 @@ void WebView::onEvent(const EngineEvent& event) {
     if (method == "Page.frameNavigated") {
         if (const auto navigated = readFrameNavigated(event.params);
             navigated && navigated->isMainFrame) {
+            ++_commits;
+            _resizeAfterCommit();
             _emitIfChanged("securityStateChanged", _securityState, securityStateOf(navigated->url));
             // An error page stands for the address that failed to load.
             _onMainFrameUrl(navigated->unreachableUrl.empty() ? navigated->url

@@ -65,6 +65,10 @@ private:
     void _loadUrl(const tk::ChannelValue& arguments, tk::MethodResponder responder);
     void _reload(tk::MethodResponder responder);
     void _setSize(const tk::ChannelValue& arguments, tk::MethodResponder responder);
+    // Applies _size and restarts the screencast; done runs once they are in
+    // place, which may wait for the page's next commit.
+    void _resize(Done done);
+    void _resizeAfterCommit();
     // Opens a page again after the engine died, then runs then.
     void _reopen(tk::MethodResponder responder, std::function<void()> then);
     void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
@@ -96,6 +100,10 @@ private:
     std::string _sessionId;
     ViewInput _input;
     ViewSize _size;
+    // Resizes that met the page between two documents, waiting for the new
+    // one to commit, and the main frame's commits so far.
+    std::vector<Done> _waitingResizes;
+    int64_t _commits = 0;
 
     // What the view last reported, so that each event is sent on a change.
     std::optional<std::string> _url;

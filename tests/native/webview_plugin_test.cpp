@@ -37,25 +37,39 @@ void runUntil(tk::EventLoop& loop, const std::function<bool()>& done) {
     loop.cancelTimer(limit);
 }
 
+// The plugin with the browser at executable, and its calls' answers:
+// "created <reply>" or "<code>: <message>".
+struct PluginRun {
+    explicit PluginRun(const std::string& executable)
+        : plugin(messenger, textures, loop, 1.0, executable) {}
+
+    std::string answerOf(tk::Future<tk::ChannelValue> reply) {
+        std::optional<std::string> answer;
+        reply.then([&](const tk::ChannelValue& value) { answer = "created " + value.toString(); })
+            .catchError([&](std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const tk::PlatformException& e) {
+                    answer = e.code() + ": " + e.message();
+                }
+            });
+        runUntil(loop, [&] { return answer.has_value(); });
+        return answer.value_or("no answer");
+    }
+    std::string initialize() {
+        return answerOf(
+            tk::MethodChannel("dev.workspace.webview", messenger).invokeMethod("initialize"));
+    }
+
+    tk::EventLoop loop;
+    tk::BinaryMessenger messenger{loop};
+    tk::TextureRegistry textures{loop};
+    WebviewPlugin plugin;
+};
+
 // What "initialize" answers with the browser at executable.
 std::string initializeWith(const std::string& executable) {
-    tk::EventLoop loop;
-    tk::BinaryMessenger messenger(loop);
-    tk::TextureRegistry textures(loop);
-    WebviewPlugin plugin(messenger, textures, loop, 1.0, executable);
-    std::optional<std::string> answer;
-    tk::MethodChannel("dev.workspace.webview", messenger)
-        .invokeMethod("initialize")
-        .then([&](const tk::ChannelValue& reply) { answer = "created " + reply.toString(); })
-        .catchError([&](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const tk::PlatformException& e) {
-                answer = e.code() + ": " + e.message();
-            }
-        });
-    runUntil(loop, [&] { return answer.has_value(); });
-    return answer.value_or("no answer");
+    return PluginRun(executable).initialize();
 }
 
 TEST(WebviewPlugin, InitializeExplainsABrowserThatCannotRun) {
@@ -106,6 +120,38 @@ TEST(WebviewPlugin, InitializeWaitsWhileTheStartIsHeld) {
     EXPECT_NE(plugin.runningEngine(), nullptr) << "the browser did not start when released";
     runUntil(loop, [&] { return answers.size() == 2; });
     EXPECT_EQ(answers, (std::vector<std::string>{"first failed", "second failed"}));
+}
+
+// A navigation that moves the page to a new renderer leaves it between two
+// documents for a moment, and a resize then stops the screencast but cannot
+// start it again. The resize is done again once the new document has
+// committed, whether the engine tells of the commit before its refusal or
+// after it; the call's answer waits for it.
+TEST(WebviewPlugin, AResizeBetweenTwoDocumentsRestartsTheScreencastAfterTheCommit) {
+    for (const char* commit : {"before", "after"}) {
+        SCOPED_TRACE(commit);
+        char log[] = "/tmp/native-plugin-log-XXXXXX";
+        close(mkstemp(log));
+        setenv("FAKE_BROWSER_COMMIT", commit, 1);
+        setenv("FAKE_BROWSER_LOG", log, 1);
+        {
+            PluginRun run(WORKSPACE_SOURCE_DIR "/tests/native/between_documents_browser.py");
+            ASSERT_EQ(run.initialize(), R"(created {"textureId": 1})");
+            tk::MethodChannel view("dev.workspace.webview/1", run.messenger);
+            EXPECT_EQ(
+                run.answerOf(view.invokeMethod("setSize", tk::ChannelValue::List{640.0, 480.0})),
+                "created null");
+        }
+        std::ifstream methods(log);
+        int screencasts = 0;
+        for (std::string method; std::getline(methods, method);) {
+            screencasts += method == "Page.startScreencast";
+        }
+        EXPECT_EQ(screencasts, 3) << "the first page's, the refused one and its retry";
+        unlink(log);
+    }
+    unsetenv("FAKE_BROWSER_COMMIT");
+    unsetenv("FAKE_BROWSER_LOG");
 }
 
 TEST(WebviewPlugin, TheBrowserPathCanBeOverridden) {
