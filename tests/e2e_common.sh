@@ -10,14 +10,31 @@
 e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again on an X server of its own, unless it already
-# is on one. Call it with the script's arguments.
+# is on one. Call it with the script's arguments. The server picks a free
+# display itself and tells which (-displayfd): tests started side by side
+# with xvfb-run -a could pick the same one, and one of them found no display.
 e2e_own_x_server() {
   if [ -n "${E2E_XVFB:-}" ]; then return; fi
-  if ! command -v xvfb-run >/dev/null; then
-    echo "FAIL: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2
+  if ! command -v Xvfb >/dev/null; then
+    echo "FAIL: Xvfb is missing (scripts/setup.sh installs xvfb)" >&2
     exit 1
   fi
-  exec env E2E_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  local told status=0
+  told=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$told" 2>/dev/null &
+  local server=$!
+  trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
+  while [ ! -s "$told" ] && kill -0 "$server" 2>/dev/null; do sleep 0.05; done
+  if [ ! -s "$told" ]; then
+    rm -f "$told"
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+  fi
+  DISPLAY=":$(head -n1 "$told")" E2E_XVFB=1 "$0" "$@" || status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -f "$told"
+  exit "$status"
 }
 
 # /usr/local/bin/convert may be a stand-in: use ImageMagick's own binaries.
