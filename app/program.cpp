@@ -47,6 +47,8 @@ int runWorkspace(std::function<void()> firstFrame) {
         tk::WidgetsBinding binding(window, loop);
         native::WebviewPlugin plugin(messenger, binding.textures(), loop,
                                      window.devicePixelRatio());
+        binding.devicePixelRatioChanges().addListener(
+            [&plugin, &window] { plugin.setDevicePixelRatio(window.devicePixelRatio()); });
         // The browser panel asks for its browser when it is first built; the
         // browser starts once the first frame is on screen, since it takes a
         // core for about a second to start and would slow the window's start.

@@ -296,6 +296,20 @@ std::optional<NavigationHistory> readNavigationHistory(const json& result) {
     return history;
 }
 
+std::optional<std::string> readPrimaryScreenId(const json& result) {
+    const json* screens = field(result, "screenInfos");
+    if (!screens || !screens->is_array()) {
+        return std::nullopt;
+    }
+    for (const json& screen : *screens) {
+        const json* primary = field(screen, "isPrimary");
+        if (primary && primary->is_boolean() && primary->get<bool>()) {
+            return text(screen, "id");
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
     static const std::array<int8_t, 256> values = [] {
         std::array<int8_t, 256> table;

@@ -123,6 +123,8 @@ struct NavigationHistory {
     std::string title;  // of the current entry
 };
 std::optional<NavigationHistory> readNavigationHistory(const nlohmann::json& result);
+// Emulation.getScreenInfos: the id of the primary screen.
+std::optional<std::string> readPrimaryScreenId(const nlohmann::json& result);
 
 // The JPEG bytes of base64 text; nothing for text that is not base64.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);

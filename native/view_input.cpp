@@ -264,20 +264,24 @@ EngineCommand ViewInput::textInserted(const ChannelValue& arguments) {
             {{"text", textEntry(arguments, "insertText", "text", kMaxInsertedTextBytes)}}};
 }
 
-ViewSize readViewSize(const ChannelValue& arguments, double devicePixelRatio) {
+ViewSize readViewSize(const ChannelValue& arguments) {
     const auto& size = listOf(arguments, 2, "setSize");
     const double width = number(size[0], "setSize");
     const double height = number(size[1], "setSize");
     if (width < 0 || height < 0) {
         refuse("setSize", "width and height must not be negative");
     }
-    // The engine reads 0 as "no override"; frames must stay within what the
-    // decoder accepts at the device pixel ratio.
-    const double largest = std::floor(kMaxFrameSide / std::max(devicePixelRatio, 1.0));
-    auto side = [largest](double logical) {
-        return int(std::clamp(std::round(logical), 1.0, largest));
+    // No ratio below 1 makes frames smaller than their logical size, so this
+    // is the most any ratio can show.
+    auto side = [](double logical) {
+        return int(std::clamp(std::round(logical), 1.0, double(kMaxFrameSide)));
     };
     return {.width = side(width), .height = side(height)};
+}
+
+ViewSize fitFrameLimit(ViewSize size, double devicePixelRatio) {
+    const int largest = int(std::floor(kMaxFrameSide / std::max(devicePixelRatio, 1.0)));
+    return {.width = std::min(size.width, largest), .height = std::min(size.height, largest)};
 }
 
 }  // namespace native

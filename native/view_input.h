@@ -73,14 +73,18 @@ private:
     std::map<int64_t, TouchPoint> _touches;
 };
 
-// "setSize": [width, height] in logical pixels, clamped to what the engine
-// accepts. Throws ArgumentError.
+// "setSize": [width, height] in logical pixels, rounded and at least 1 (0
+// lifts the engine's override). Throws ArgumentError.
 struct ViewSize {
     int width = 1024;
     int height = 768;
 
     bool operator==(const ViewSize&) const = default;
 };
-ViewSize readViewSize(const tk::ChannelValue& arguments, double devicePixelRatio);
+ViewSize readViewSize(const tk::ChannelValue& arguments);
+// size, cut down so that its frames at devicePixelRatio stay within what the
+// frame decoder accepts. A view keeps the size it was given and is fitted
+// whenever its metrics are sent, at the ratio of that moment.
+ViewSize fitFrameLimit(ViewSize size, double devicePixelRatio);
 
 }  // namespace native

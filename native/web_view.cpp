@@ -37,7 +37,8 @@ constexpr int kNavigationCompleted = 2;
 // does not change sends no later frames, so the first frame after a resize
 // could stay the only one, of the wrong size, for good. A new screencast
 // starts from the page's current size and sends a frame of it at once.
-std::vector<EngineCommand> resizeCommands(const ViewSize& size, double ratio) {
+std::vector<EngineCommand> resizeCommands(ViewSize size, double ratio) {
+    size = fitFrameLimit(size, ratio);
     return {{"Emulation.setDeviceMetricsOverride",
              {{"width", size.width},
               {"height", size.height},
@@ -300,7 +301,7 @@ void WebView::_reload(tk::MethodResponder responder) {
 }
 
 void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder responder) {
-    _size = readViewSize(arguments, _host.devicePixelRatio());
+    _size = readViewSize(arguments);
     if (!_engine) {
         // Applied when the page opens again.
         return responder.success();
@@ -339,6 +340,19 @@ void WebView::_resizeAfterCommit() {
     _resize([waiting = std::exchange(_waitingResizes, {})](std::optional<std::string> error) {
         for (const Done& done : waiting) {
             done(error);
+        }
+    });
+}
+
+void WebView::onDevicePixelRatioChanged() {
+    // A page still opening takes the host's ratio when its session comes.
+    if (!_engine || _sessionId.empty()) {
+        return;
+    }
+    _resize([](std::optional<std::string> error) {
+        if (error) {
+            tk::reportError(std::make_exception_ptr(tk::Exception(*error)),
+                            "while sending a web view's device metrics at a new ratio");
         }
     });
 }

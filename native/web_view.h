@@ -55,6 +55,9 @@ public:
     void onEvent(const EngineEvent& event);
     // The engine died: the page is gone until the next load.
     void onEngineExit();
+    // The host's device pixel ratio changed: the page gets its metrics again
+    // at it, and its screencast starts again at the size that follows.
+    void onDevicePixelRatioChanged();
 
     int64_t textureId() const { return _textureId; }
     const std::string& sessionId() const { return _sessionId; }

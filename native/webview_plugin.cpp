@@ -1,9 +1,12 @@
 #include "native/webview_plugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "native/browser_process.h"
+#include "toolkit/core/error_report.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/platform/native_channels.h"
 #include "toolkit/platform/texture_registry.h"
 
@@ -46,6 +49,10 @@ std::shared_ptr<Engine> WebviewPlugin::engine() {
                                  .onExit = [this] { _onExit(); }});
         // Pages that the engine opens on its own (new windows) must be seen.
         _engine->call("Target.setDiscoverTargets", {{"discover", true}}, "");
+        // A new browser's screen has the ratio 1.
+        if (_devicePixelRatio != 1) {
+            _applyScreenRatio();
+        }
     }
     return _engine;
 }
@@ -61,6 +68,60 @@ void WebviewPlugin::releaseStart() {
     for (tk::MethodResponder& responder : calls) {
         _initialize(std::move(responder));
     }
+}
+
+void WebviewPlugin::setDevicePixelRatio(double devicePixelRatio) {
+    if (!(devicePixelRatio > 0) || !std::isfinite(devicePixelRatio) ||
+        devicePixelRatio == _devicePixelRatio) {
+        return;
+    }
+    _devicePixelRatio = devicePixelRatio;
+    if (_engine) {
+        _applyScreenRatio();
+    }
+}
+
+// A page renders, and its screencast sends frames, at the ratio of the
+// browser's screen: the ratio of its device metrics alone changes what the
+// page is told, not the pixels of its frames. The views send their metrics
+// again once the screen has the ratio, which restarts their screencasts at
+// its size.
+void WebviewPlugin::_applyScreenRatio() {
+    _engine->call(
+        "Emulation.getScreenInfos", nlohmann::json::object(), "",
+        [this](const EngineReply& screens) {
+            if (!_engine->isRunning()) {
+                return;
+            }
+            const auto screenId =
+                screens.error ? std::nullopt : readPrimaryScreenId(screens.result);
+            if (!screenId) {
+                _reportScreenProblem(screens.error.value_or("The engine named no primary screen."));
+                return _sendViewMetrics();
+            }
+            _engine->call("Emulation.updateScreen",
+                          {{"screenId", *screenId}, {"devicePixelRatio", _devicePixelRatio}}, "",
+                          [this](const EngineReply& updated) {
+                              if (!_engine->isRunning()) {
+                                  return;
+                              }
+                              if (updated.error) {
+                                  _reportScreenProblem(*updated.error);
+                              }
+                              _sendViewMetrics();
+                          });
+        });
+}
+
+void WebviewPlugin::_sendViewMetrics() {
+    for (const auto& [textureId, view] : _views) {
+        view->onDevicePixelRatioChanged();
+    }
+}
+
+void WebviewPlugin::_reportScreenProblem(const std::string& problem) {
+    tk::reportError(std::make_exception_ptr(tk::Exception(problem)),
+                    "while giving the browser's screen the window's device pixel ratio");
 }
 
 void WebviewPlugin::_initialize(tk::MethodResponder responder) {

@@ -44,6 +44,11 @@ public:
     void holdStart();
     void releaseStart();
 
+    // The window's ratio changed: every view's page is laid out and sent
+    // in frames at the new one. Anything but a positive number changes
+    // nothing.
+    void setDevicePixelRatio(double devicePixelRatio);
+
     // The running browser, for tests and measurements; null when none runs.
     const Engine* runningEngine() const { return _engine.get(); }
 
@@ -51,6 +56,11 @@ private:
     std::shared_ptr<Engine> engine() override;
     double devicePixelRatio() const override { return _devicePixelRatio; }
 
+    // Gives the browser's screen our ratio, then has every view send its
+    // metrics again.
+    void _applyScreenRatio();
+    void _sendViewMetrics();
+    void _reportScreenProblem(const std::string& problem);
     void _initialize(tk::MethodResponder responder);
     void _onEvent(const EngineEvent& event);
     void _onTarget(const EngineEvent& event);

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev
   nlohmann-json3-dev libturbojpeg0-dev libmimalloc-dev
   fonts-dejavu-core fonts-material-design-icons-iconfont
-  xvfb xauth xdotool imagemagick python3
+  xvfb xauth xdotool x11-xserver-utils imagemagick python3
   chromium
 )
 

@@ -6,8 +6,8 @@
 
 namespace native::testing {
 
-EngineHarness::EngineHarness(std::string executable)
-    : _plugin(std::make_unique<WebviewPlugin>(_messenger, _textures, _loop, 1.0,
+EngineHarness::EngineHarness(std::string executable, double devicePixelRatio)
+    : _plugin(std::make_unique<WebviewPlugin>(_messenger, _textures, _loop, devicePixelRatio,
                                               std::move(executable))) {}
 
 EngineHarness::~EngineHarness() {

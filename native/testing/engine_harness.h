@@ -29,7 +29,8 @@ public:
         std::string error;
     };
 
-    explicit EngineHarness(std::string executable = browserExecutable());
+    explicit EngineHarness(std::string executable = browserExecutable(),
+                           double devicePixelRatio = 1);
     ~EngineHarness();
 
     tk::EventLoop& loop() { return _loop; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace native {
@@ -112,6 +113,22 @@ TEST(EngineMessage, HistoryNeedsACurrentIndexInsideItsEntries) {
          {R"({"currentIndex":3,"entries":[{}]})", R"({"currentIndex":-1,"entries":[{}]})",
           R"({"currentIndex":0,"entries":{}})", R"({"currentIndex":0,"entries":[{"title":1}]})"}) {
         EXPECT_FALSE(readNavigationHistory(json::parse(bad))) << bad;
+    }
+}
+
+TEST(EngineMessage, ThePrimaryScreenIsFoundAmongTheScreens) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {R"({"screenInfos":[{"id":"7","isPrimary":true,"devicePixelRatio":1}]})", "7"},
+        {R"({"screenInfos":[{"id":"1","isPrimary":false},{"id":"2","isPrimary":true}]})", "2"},
+        {R"({"screenInfos":[{"id":"1","isPrimary":false}]})", std::nullopt},
+        {R"({"screenInfos":[{"id":"1","isPrimary":"yes"}]})", std::nullopt},
+        {R"({"screenInfos":[{"id":1,"isPrimary":true}]})", std::nullopt},
+        {R"({"screenInfos":{"id":"1","isPrimary":true}})", std::nullopt},
+        {R"({"screenInfos":[7]})", std::nullopt},
+        {R"({})", std::nullopt},
+    };
+    for (const auto& [result, id] : cases) {
+        EXPECT_EQ(readPrimaryScreenId(json::parse(result)), id) << result;
     }
 }
 

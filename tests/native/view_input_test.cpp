@@ -209,10 +209,27 @@ TEST(ViewInput, BadArgumentsAreRefusedWithTheirReason) {
 }
 
 TEST(ViewInput, SizesAreRoundedAndKeptWithinWhatTheEngineAccepts) {
-    EXPECT_EQ(readViewSize(List{800.4, 600.6}, 1), (ViewSize{800, 601}));
-    EXPECT_EQ(readViewSize(List{0.0, 0.2}, 1), (ViewSize{1, 1}));  // 0 would lift the override
-    EXPECT_EQ(readViewSize(List{99999.0, 10.0}, 2), (ViewSize{4096, 10}));
-    EXPECT_THROW(readViewSize(List{-1.0, 10.0}, 1), tk::ArgumentError);
+    EXPECT_EQ(readViewSize(List{800.4, 600.6}), (ViewSize{800, 601}));
+    EXPECT_EQ(readViewSize(List{0.0, 0.2}), (ViewSize{1, 1}));  // 0 would lift the override
+    EXPECT_EQ(readViewSize(List{99999.0, 10.0}), (ViewSize{8192, 10}));
+    EXPECT_THROW(readViewSize(List{-1.0, 10.0}), tk::ArgumentError);
+}
+
+TEST(ViewInput, SizesAreFittedToTheFrameLimitAtTheRatioOfTheMoment) {
+    const struct {
+        ViewSize size;
+        double ratio;
+        ViewSize fitted;
+    } cases[] = {
+        {{8192, 10}, 1, {8192, 10}},       {{8192, 10}, 2, {4096, 10}},
+        {{6000, 5000}, 1.5, {5461, 5000}}, {{5000, 5000}, 3, {2730, 2730}},
+        {{8192, 8192}, 0.5, {8192, 8192}},  // never more than the decoder takes
+        {{800, 600}, 8, {800, 600}},
+    };
+    for (const auto& [size, ratio, fitted] : cases) {
+        EXPECT_EQ(fitFrameLimit(size, ratio), fitted)
+            << size.width << "x" << size.height << " at " << ratio;
+    }
 }
 
 }  // namespace

@@ -6,12 +6,19 @@
 #include "toolkit/painting/cairo_canvas.h"
 
 namespace tk {
+namespace {
 
-HeadlessWindow::HeadlessWindow(Size logicalSize, double devicePixelRatio)
-    : _devicePixelRatio(devicePixelRatio) {
+double positiveRatio(double devicePixelRatio) {
     if (!(devicePixelRatio > 0)) {
         throw ArgumentError("The device pixel ratio must be positive.");
     }
+    return devicePixelRatio;
+}
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow(Size logicalSize, double devicePixelRatio)
+    : _devicePixelRatio(positiveRatio(devicePixelRatio)) {
     _allocate(logicalSize);
 }
 
@@ -60,6 +67,17 @@ void HeadlessWindow::resize(Size logicalSize) {
     _allocate(logicalSize);
     if (_handlers.onResize) {
         _handlers.onResize(_size);
+    }
+}
+
+void HeadlessWindow::setDevicePixelRatio(double devicePixelRatio) {
+    if (positiveRatio(devicePixelRatio) == _devicePixelRatio) {
+        return;
+    }
+    _devicePixelRatio = devicePixelRatio;
+    _allocate(_size);
+    if (_handlers.onDevicePixelRatioChanged) {
+        _handlers.onDevicePixelRatioChanged(_devicePixelRatio);
     }
 }
 

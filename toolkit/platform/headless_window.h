@@ -41,6 +41,11 @@ public:
 
     // A new logical size: a new, transparent back buffer, then onResize.
     void resize(Size logicalSize);
+    // The screen's scale changed: the logical size stays, the back buffer
+    // is made anew at the new ratio, then onDevicePixelRatioChanged. Throws
+    // ArgumentError for a ratio that is not positive; the same ratio again
+    // changes nothing.
+    void setDevicePixelRatio(double devicePixelRatio);
     void injectPointer(const PointerEvent& event);
     void injectKey(const KeyEvent& event);
     void injectText(const std::string& utf8);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -154,19 +155,77 @@ void backAtOnce(const SDL_Surface& surface) {
     madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
-std::optional<double> xftDpiOf(SDL_Window* window) {
+// What SDL tells of the window's X display; nothing outside X11.
+std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return std::nullopt;
     }
-    const char* resources = XResourceManagerString(info.info.x11.display);
-    return resources == nullptr ? 1.0 : devicePixelRatioFromXResources(resources);
+    return info;
+}
+
+// The resource database as it is now. Xlib's own copy
+// (XResourceManagerString) is the one read when the display was opened.
+std::string xResources(Display* display) {
+    // In 32-bit units: far more than any resource database holds.
+    constexpr long kMaxResourceUnits = 1 << 22;
+    Atom type = 0;
+    int format = 0;
+    unsigned long length = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::string resources;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0,
+                           kMaxResourceUnits, False, AnyPropertyType, &type, &format, &length,
+                           &remaining, &data) == Success &&
+        data != nullptr && format == 8) {
+        resources.assign(reinterpret_cast<const char*>(data), length);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return resources;
+}
+
+std::optional<double> xftDpiRatioOf(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x11Info(window);
+    if (!info) {
+        return std::nullopt;
+    }
+    return devicePixelRatioFromXResources(xResources(info->info.x11.display));
+}
+
+// Whether a raw event says that the resource database changed.
+bool changesXResources(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& event = message.msg.x11.event;
+    return event.type == PropertyNotify && event.xproperty.atom == XA_RESOURCE_MANAGER &&
+           event.xproperty.window == DefaultRootWindow(event.xproperty.display);
+}
+
+// Asks X for the property changes of the root window, beside whatever SDL
+// asked there; answers whether the window system is X.
+bool watchXResources(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x11Info(window);
+    if (!info) {
+        return false;
+    }
+    Display* display = info->info.x11.display;
+    XWindowAttributes root;
+    if (XGetWindowAttributes(display, DefaultRootWindow(display), &root) == 0) {
+        return false;
+    }
+    XSelectInput(display, DefaultRootWindow(display), root.your_event_mask | PropertyChangeMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
 }
 
 }  // namespace
 
-double devicePixelRatioFromXResources(std::string_view resources) {
+std::optional<double> devicePixelRatioFromXResources(std::string_view resources) {
     constexpr std::string_view key = "Xft.dpi:";
     size_t at = 0;
     while (at < resources.size()) {
@@ -174,12 +233,15 @@ double devicePixelRatioFromXResources(std::string_view resources) {
         const std::string_view line = resources.substr(at, end - at);
         if (line.substr(0, key.size()) == key) {
             const std::string value(line.substr(key.size()));
-            const double dpi = std::strtod(value.c_str(), nullptr);
-            return dpi > 0 && std::isfinite(dpi) ? dpi / 96 : 1.0;
+            const double ratio = std::strtod(value.c_str(), nullptr) / 96;
+            if (ratio >= kLeastDevicePixelRatio && ratio <= kGreatestDevicePixelRatio) {
+                return ratio;
+            }
+            return std::nullopt;
         }
         at = end + 1;
     }
-    return 1.0;
+    return std::nullopt;
 }
 
 struct SdlWindow::Pump {
@@ -245,12 +307,10 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
         failWithSdlError("Could not create the window");
     }
     _windowId = SDL_GetWindowID(_window);
-    _devicePixelRatio = options.devicePixelRatio.value_or(xftDpiOf(_window).value_or(1.0));
-    if (!options.minimumSize.isEmpty()) {
-        SDL_SetWindowMinimumSize(
-            _window, static_cast<int>(std::ceil(options.minimumSize.width * _devicePixelRatio)),
-            static_cast<int>(std::ceil(options.minimumSize.height * _devicePixelRatio)));
-    }
+    _devicePixelRatio = options.devicePixelRatio.value_or(xftDpiRatioOf(_window).value_or(1.0));
+    _followsScreenScale = !options.devicePixelRatio && watchXResources(_window);
+    _minimumSize = options.minimumSize;
+    _applyMinimumSize();
     if (_devicePixelRatio != assumedRatio) {
         resize(options.size);
         SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -296,6 +356,34 @@ void SdlWindow::resize(Size logicalSize) {
     }
     SDL_SetWindowSize(_window, physicalPixels(logicalSize.width, _devicePixelRatio),
                       physicalPixels(logicalSize.height, _devicePixelRatio));
+}
+
+void SdlWindow::_applyMinimumSize() {
+    if (!_minimumSize.isEmpty()) {
+        SDL_SetWindowMinimumSize(
+            _window, static_cast<int>(std::ceil(_minimumSize.width * _devicePixelRatio)),
+            static_cast<int>(std::ceil(_minimumSize.height * _devicePixelRatio)));
+    }
+}
+
+void SdlWindow::_followScreenScale() {
+    const std::optional<double> ratio = xftDpiRatioOf(_window);
+    if (!ratio || *ratio == _devicePixelRatio) {
+        return;
+    }
+    // The user scaled the desktop, not the window: its content keeps its
+    // logical size and takes more or fewer pixels.
+    const Size logicalSize = size();
+    _devicePixelRatio = *ratio;
+    _applyMinimumSize();
+    resize(logicalSize);
+    // SDL drops the surface of the old size when it learns the new one.
+    _windowSurface = nullptr;
+    _loop.postTask([pump = _pump, ratio = *ratio] {
+        if (pump->handlers.onDevicePixelRatioChanged) {
+            pump->handlers.onDevicePixelRatioChanged(ratio);
+        }
+    });
 }
 
 SDL_Surface* SdlWindow::_surface() {
@@ -459,6 +547,11 @@ void SdlWindow::_translate(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             _translateKey(event);
+            break;
+        case SDL_SYSWMEVENT:
+            if (_followsScreenScale && changesXResources(*event.syswm.msg)) {
+                _followScreenScale();
+            }
             break;
         case SDL_TEXTINPUT:
             if (event.text.windowID == _windowId) {

@@ -35,7 +35,9 @@ public:
         Size size{1024, 768};  // logical pixels
         // The least size the user can shrink the window to; no limit when empty.
         Size minimumSize{0, 0};  // logical pixels
-        // Unset: the X resource Xft.dpi divided by 96, or 1 without it.
+        // Unset: the X resource Xft.dpi divided by 96, or 1 without it; the
+        // window then follows the changes of Xft.dpi while it is open and
+        // keeps its logical size through them.
         std::optional<double> devicePixelRatio;
     };
 
@@ -79,6 +81,9 @@ private:
 
     void _translate(const SDL_Event& event);
     void _translateWindowEvent(const SDL_Event& event);
+    // Takes a new ratio from the window system's resources, if they hold one.
+    void _followScreenScale();
+    void _applyMinimumSize();
     void _translateMouse(const SDL_Event& event);
     void _translateTouch(const SDL_Event& event);
     void _translateKey(const SDL_Event& event);
@@ -94,6 +99,8 @@ private:
     SDL_Window* _window = nullptr;
     uint32_t _windowId = 0;
     double _devicePixelRatio = 1;
+    bool _followsScreenScale = false;
+    Size _minimumSize;  // logical pixels
     SDL_Surface* _windowSurface = nullptr;
     std::vector<uint32_t> _convertedPixels;  // only when the surface format differs
     std::map<MouseCursor, SDL_Cursor*> _cursors;
@@ -103,8 +110,15 @@ private:
     int _nextPointer = 1;
 };
 
+// The ratios that Xft.dpi may give. Beyond them a window of a usable
+// logical size would have more pixels than the window system's sizes hold,
+// or fewer than text can be read in.
+constexpr double kLeastDevicePixelRatio = 0.25;
+constexpr double kGreatestDevicePixelRatio = 8;
+
 // Xft.dpi / 96 from the text of the X resource database ("Xft.dpi:\t120\n..."),
-// or 1 when it holds no usable value.
-double devicePixelRatioFromXResources(std::string_view resources);
+// or nothing when it holds no usable value: none, not a number, or a ratio
+// outside the bounds above.
+std::optional<double> devicePixelRatioFromXResources(std::string_view resources);
 
 }  // namespace tk

@@ -32,6 +32,10 @@ public:
         std::function<void(const KeyEvent&)> onKey;
         std::function<void(const TextInputEvent&)> onText;
         std::function<void(Size)> onResize;  // the new logical size
+        // The screen's scale changed: the back buffer has the new ratio of
+        // physical pixels per logical pixel from now on, and size() may
+        // have changed with it.
+        std::function<void(double)> onDevicePixelRatioChanged;
         std::function<void()> onCloseRequested;
     };
 
@@ -45,7 +49,7 @@ public:
 
     static constexpr std::chrono::nanoseconds kDefaultRefreshInterval{1'000'000'000 / 60};
 
-    // Valid until the next resize.
+    // Valid until the next resize or change of the device pixel ratio.
     virtual PixelBuffer backBuffer() = 0;
     // Shows the back buffer; empty means the whole window.
     virtual void present(const std::vector<Rect>& dirtyLogicalRects) = 0;

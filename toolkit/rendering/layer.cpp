@@ -93,6 +93,7 @@ LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixel
     layer._pieces.clear();
     layer._width = width;
     layer._height = height;
+    layer._devicePixelRatio = devicePixelRatio;
     layer.repainted = true;
     layer.firstPieceInTarget = false;
     _states.push_back({{}, {0, 0, double(width), double(height)}, {}});

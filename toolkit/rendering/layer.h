@@ -90,6 +90,9 @@ public:
 
     int width() const { return _width; }
     int height() const { return _height; }
+    // The ratio it was painted at; at any other, its pixels are the wrong
+    // size and it must be painted again.
+    double devicePixelRatio() const { return _devicePixelRatio; }
     const std::vector<Piece>& pieces() const { return _pieces; }
     // The layer pixels that it paints opaquely, whatever lies beneath: those
     // its first piece covers with an opaque fill.
@@ -115,6 +118,7 @@ private:
 
     int _width = 0;
     int _height = 0;
+    double _devicePixelRatio = 0;
     std::vector<Piece> _pieces;
 };
 

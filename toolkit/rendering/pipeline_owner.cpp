@@ -124,6 +124,12 @@ void PipelineOwner::flushLayout() {
 
 std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
                                                  double devicePixelRatio) {
+    // At a new ratio every layer is painted again; the root's paint takes
+    // its child boundaries along.
+    if (_root && _root->layer() && _root->layer()->devicePixelRatio() != devicePixelRatio) {
+        _root->_needsPaint = true;
+        _dirtyPaint.push_back(_root);
+    }
     // Parents first: a parent painted again paints its dirty child
     // boundaries on the way, and drops the ones it no longer shows. A
     // boundary that is not shown stays dirty until it is shown again.

@@ -221,7 +221,7 @@ void RenderBox::paintChild(RenderBox& child, Canvas& canvas, Offset offset) {
         child._paintGuarded(canvas, at);
         return;
     }
-    if (child._needsPaint || !child._layer) {
+    if (!child._hasLayerAt(layers->devicePixelRatio())) {
         child._paintLayer(layers->devicePixelRatio());
     }
     layers->addChildLayer(child.shared_from_this(), at);
@@ -261,6 +261,10 @@ void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target) 
                        target);
     _paintGuarded(canvas, {});
     canvas.finish();
+}
+
+bool RenderBox::_hasLayerAt(double devicePixelRatio) const {
+    return !_needsPaint && _layer && _layer->devicePixelRatio() == devicePixelRatio;
 }
 
 void RenderBox::_setComposited(bool composited) {

@@ -144,6 +144,8 @@ private:
     void _paintGuarded(Canvas& canvas, Offset offset);
     // Records this boundary's layer anew; the root's may start in target.
     void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr);
+    // Whether its layer is up to date and painted at devicePixelRatio.
+    bool _hasLayerAt(double devicePixelRatio) const;
     void _setComposited(bool composited);
     bool _paintsOwnLayer() const { return _parent == nullptr || isRepaintBoundary(); }
 

@@ -23,6 +23,7 @@ WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
         .onKey = [this](const KeyEvent& e) { handleKeyEvent(e); },
         .onText = [this](const TextInputEvent& e) { handleTextInput(e); },
         .onResize = [this](Size size) { handleResize(size); },
+        .onDevicePixelRatioChanged = [this](double) { handleDevicePixelRatioChange(); },
         .onCloseRequested = [this] { _loop.quit(); },
     });
 }
@@ -265,6 +266,14 @@ void WidgetsBinding::handleResize(Size size) {
     _pipeline.setRootConstraints(BoxConstraints::tight(size));
     // The back buffer is new: all of it must be composited again.
     _pipeline.invalidateTarget();
+}
+
+void WidgetsBinding::handleDevicePixelRatioChange() {
+    // The logical size may have changed too, when the window system kept
+    // the window's pixels; the layers of the old ratio are painted anew by
+    // the next frame.
+    handleResize(_window.size());
+    _devicePixelRatioChanges.notifyListeners();
 }
 
 void WidgetsBinding::setFocus(FocusNode* node) {

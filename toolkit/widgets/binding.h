@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/core/change_notifier.h"
 #include "toolkit/core/color.h"
 #include "toolkit/input/gesture_context.h"
 #include "toolkit/input/key_event.h"
@@ -75,6 +76,12 @@ public:
     void handleKeyEvent(const KeyEvent& event);
     void handleTextInput(const TextInputEvent& event);
     void handleResize(Size size);
+    // The window's ratio changed: everything is drawn again at it.
+    void handleDevicePixelRatioChange();
+    // Told after the window's device pixel ratio changed, once the next
+    // frame is set to draw at the new one, which the window tells. For
+    // native code that renders at the window's ratio.
+    ChangeNotifier& devicePixelRatioChanges() { return _devicePixelRatioChanges; }
 
     HitTestResult hitTest(Offset position) const;
 
@@ -105,6 +112,7 @@ private:
     EventLoop& _loop;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     TextureRegistry _textures;
+    ChangeNotifier _devicePixelRatioChanges;
     BuildOwner _buildOwner;
     PipelineOwner _pipeline;
     GestureContext _gestures;

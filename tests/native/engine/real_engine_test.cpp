@@ -29,6 +29,8 @@ using List = tk::ChannelValue::List;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
 
 std::string colorPage(const char* color) {
     return "<!doctype html><body style='margin:0;background:" + std::string(color) + "'></body>";
@@ -41,6 +43,13 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
      {"text/html",
       "<!doctype html><body style='margin:0;background:#f00'><div style='position:fixed;"
       "left:0;top:0;width:100px;height:100px;background:#0f0'></div></body>"}},
+    // A square of 100 pixels and a line of half a pixel beside it, which a
+    // frame shows one device pixel wide only when it was drawn at the ratio.
+    {"/hairline",
+     {"text/html",
+      "<!doctype html><body style='margin:0;background:#fff'><div style='position:fixed;"
+      "left:0;top:0;width:100px;height:100px;background:#000'></div><div style='position:"
+      "fixed;left:200px;top:0;height:100px;border-left:0.5px solid #000'></div></body>"}},
     {"/link",
      {"text/html",
       "<!doctype html><body style='margin:0'><a href='/green' style='display:block;"
@@ -96,6 +105,42 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
       "onload = () => setTimeout(() => location.hash = 'after-' + kept);</script>"}},
 };
+
+// Whether the view's frames show the hairline page (400 by 300) drawn at
+// ratio, within 5 s.
+bool hairlineDrawnAt(EngineHarness& harness, double ratio) {
+    const int square = int(100 * ratio);
+    const int line = int(200 * ratio);
+    const std::pair<int, uint32_t> pixels[] = {
+        {square - 10, kBlack}, {square + 10, kWhite}, {line, kBlack}, {line + 1, kWhite}};
+    return harness.runUntil(
+        [&] {
+            const tk::Image frame = harness.textures().frame(harness.textureId());
+            if (frame.width != 400 * ratio || frame.height != 300 * ratio) {
+                return false;
+            }
+            for (const auto& [x, color] : pixels) {
+                const auto pixel = harness.pixel(x, 50);
+                if (!pixel || !closeColor(*pixel, color)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(5));
+}
+
+std::string describeHairline(EngineHarness& harness, double ratio) {
+    const tk::Image frame = harness.textures().frame(harness.textureId());
+    std::string text = "at " + std::to_string(ratio) + ": a frame of " +
+                       std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                       ", the line's pixels";
+    for (int x = int(200 * ratio) - 2; x <= int(200 * ratio) + 2; ++x) {
+        const auto pixel = harness.pixel(x, 50);
+        text += " " + (pixel ? std::to_string(*pixel & 0xFF) : "none");
+    }
+    return text;
+}
 
 class RealEngine : public ::testing::Test {
 protected:
@@ -183,6 +228,20 @@ TEST_F(RealEngine, AResizedStillPageSendsAFrameOfItsNewLayout) {
         EXPECT_TRUE(arrived) << "asked for " << width << "x" << height << ", still " << frame.width
                              << "x" << frame.height << " or the page scaled to it";
     }
+}
+
+// The desktop's scale changed while the page shows: without a resize of its
+// view, the frames come at the new ratio, drawn at it, with the page laid
+// out at the same logical size.
+TEST_F(RealEngine, ANewDevicePixelRatioBringsFramesDrawnAtIt) {
+    ASSERT_TRUE(harness->call("setSize", List{400.0, 300.0}).value);
+    ASSERT_TRUE(harness->load(url("/hairline")));
+    ASSERT_TRUE(hairlineDrawnAt(*harness, 1)) << "no frame at the first ratio";
+    for (const double ratio : {2.0, 1.5, 1.0}) {
+        harness->plugin().setDevicePixelRatio(ratio);
+        EXPECT_TRUE(hairlineDrawnAt(*harness, ratio)) << describeHairline(*harness, ratio);
+    }
+    ASSERT_TRUE(harness->call("setSize", List{1024.0, 768.0}).value);
 }
 
 TEST_F(RealEngine, LoadingStatesSurroundEachLoadAndHistoryFollows) {
@@ -455,6 +514,17 @@ TEST_F(RealEngine, AKilledBrowserComesBackUnderTheSameTexture) {
 }
 
 // A plugin of its own, so that its whole life lies inside the test.
+// A window that opens on a scaled desktop has its browser draw at its ratio
+// from the start.
+TEST(RealEngineScaled, ABrowserStartedAtARatioDrawsItsFramesAtIt) {
+    TestHttpServer server(kPages);
+    EngineHarness scaled(browserExecutable(), 2);
+    ASSERT_TRUE(scaled.initialize().value);
+    ASSERT_TRUE(scaled.call("setSize", List{400.0, 300.0}).value);
+    ASSERT_TRUE(scaled.load(server.url("/hairline")));
+    EXPECT_TRUE(hairlineDrawnAt(scaled, 2)) << describeHairline(scaled, 2);
+}
+
 TEST(RealEngineLifetime, NothingIsLeftBehindAfterThePluginGoes) {
     pid_t browser = 0;
     std::string profile;

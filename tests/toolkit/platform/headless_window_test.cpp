@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/cairo_canvas.h"
@@ -79,6 +80,28 @@ TEST(HeadlessWindow, InjectedEventsReachTheHandlers) {
     window.setHandlers({});
     window.injectPointer({});
     window.requestClose();
+}
+
+TEST(HeadlessWindow, ANewRatioKeepsTheLogicalSizeAndRenewsTheBackBuffer) {
+    HeadlessWindow window({100, 80});
+    window.backBuffer().pixels[0] = 0xFF0000FF;
+    std::vector<double> told;
+    window.setHandlers({.onDevicePixelRatioChanged = [&](double ratio) { told.push_back(ratio); }});
+
+    window.setDevicePixelRatio(1.5);
+    EXPECT_EQ(told, std::vector<double>{1.5});
+    EXPECT_EQ(window.devicePixelRatio(), 1.5);
+    EXPECT_EQ(window.size(), (Size{100, 80}));
+    EXPECT_EQ(window.backBuffer().width, 150);
+    EXPECT_EQ(window.backBuffer().height, 120);
+    EXPECT_EQ(window.pixel(0, 0), 0u);
+
+    window.setDevicePixelRatio(1.5);
+    EXPECT_THROW(window.setDevicePixelRatio(0), ArgumentError);
+    EXPECT_THROW(window.setDevicePixelRatio(-2), ArgumentError);
+    EXPECT_EQ(told, std::vector<double>{1.5}) << "only a change is told";
+    EXPECT_EQ(window.devicePixelRatio(), 1.5);
+    EXPECT_EQ(window.backBuffer().width, 150);
 }
 
 TEST(HeadlessWindow, WritesTheBackBufferAsPng) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +20,7 @@
 // clang-format off
 // Last: Xlib defines macros (None, Status) that clash with other headers.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
 
@@ -124,6 +127,117 @@ TEST_F(SdlWindowTest, AMinimumSizeHoldsAgainstSmallerSizes) {
     window->resize({100, 40});
     run();
     EXPECT_EQ(window->size(), (Size{180, 90}));
+}
+
+// The X resource database of the display, put back as it was when the test
+// ends: the display is shared with the tests that run after this one.
+class KeptXResources {
+public:
+    KeptXResources() : _display(XOpenDisplay(nullptr)) {
+        if (_display == nullptr) {
+            return;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long length = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(_display, DefaultRootWindow(_display), XA_RESOURCE_MANAGER, 0,
+                               1 << 22, False, AnyPropertyType, &type, &format, &length, &remaining,
+                               &data) == Success &&
+            data != nullptr) {
+            _resources = std::string(reinterpret_cast<const char*>(data), length);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    ~KeptXResources() {
+        if (_display == nullptr) {
+            return;
+        }
+        const ::Window root = DefaultRootWindow(_display);
+        if (_resources) {
+            XChangeProperty(_display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(_resources->data()),
+                            static_cast<int>(_resources->size()));
+        } else {
+            XDeleteProperty(_display, root, XA_RESOURCE_MANAGER);
+        }
+        XCloseDisplay(_display);
+    }
+    KeptXResources(const KeptXResources&) = delete;
+    KeptXResources& operator=(const KeptXResources&) = delete;
+
+    bool opened() const { return _display != nullptr; }
+
+private:
+    Display* _display;
+    std::optional<std::string> _resources;
+};
+
+// A desktop that changes its scale rewrites Xft.dpi with xrdb; the window
+// takes the new ratio, keeps its logical size and its logical minimum size.
+// What leaves the ratio as it was (a value that is no dpi, other resources,
+// the same dpi again) changes nothing.
+TEST_F(SdlWindowTest, FollowsTheScaleOfTheDesktop) {
+    window.reset();
+    const KeptXResources kept;
+    ASSERT_TRUE(kept.opened());
+    const auto xrdbMerge = [](const std::string& resources) {
+        FILE* xrdb = popen("xrdb -merge", "w");
+        ASSERT_NE(xrdb, nullptr);
+        std::fputs(resources.c_str(), xrdb);
+        ASSERT_EQ(pclose(xrdb), 0) << "xrdb failed (scripts/setup.sh installs x11-xserver-utils)";
+    };
+    xrdbMerge("Xft.dpi: 96\n");
+    window = std::make_unique<SdlWindow>(
+        *loop,
+        SdlWindow::Options{.title = "SdlWindowTest", .size = {200, 100}, .minimumSize = {100, 50}});
+    ASSERT_EQ(window->devicePixelRatio(), 1.0);
+    std::vector<double> told;
+    window->setHandlers({
+        .onDevicePixelRatioChanged = [&](double ratio) { told.push_back(ratio); },
+        .onCloseRequested = [&] { loop->quit(); },
+    });
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdlWindow(), &info));
+
+    const struct {
+        std::string resources;
+        double ratio;
+        std::vector<double> told;
+    } steps[] = {
+        {"Xft.dpi: 192\n", 2, {2}},
+        {"Xft.dpi: large\n", 2, {2}},
+        {"Xft.antialias: 1\nXft.dpi: 192\n", 2, {2}},
+        {"Xft.dpi: 144\n", 1.5, {2, 1.5}},
+    };
+    for (const auto& step : steps) {
+        xrdbMerge(step.resources);
+        // The window's X connection has the change once a round trip on it
+        // is done; a close request behind it ends the run after the window
+        // dealt with it.
+        XSync(info.info.x11.display, False);
+        SDL_PumpEvents();
+        SDL_Event close{};
+        close.window = {
+            .type = SDL_WINDOWEVENT, .windowID = windowId(), .event = SDL_WINDOWEVENT_CLOSE};
+        push(close);
+        run();
+        EXPECT_EQ(told, step.told) << step.resources;
+        EXPECT_EQ(window->devicePixelRatio(), step.ratio) << step.resources;
+        EXPECT_EQ(window->size(), (Size{200, 100})) << step.resources;
+        const Window::PixelBuffer buffer = window->backBuffer();
+        EXPECT_EQ(buffer.width, 200 * step.ratio) << step.resources;
+        EXPECT_EQ(buffer.height, 100 * step.ratio) << step.resources;
+        int minimumWidth = 0;
+        int minimumHeight = 0;
+        SDL_GetWindowMinimumSize(window->sdlWindow(), &minimumWidth, &minimumHeight);
+        EXPECT_EQ(minimumWidth, 100 * step.ratio) << step.resources;
+        EXPECT_EQ(minimumHeight, 50 * step.ratio) << step.resources;
+    }
 }
 
 TEST_F(SdlWindowTest, PostFromAnotherThreadWakesTheWaitingLoop) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "toolkit/platform/sdl_window.h"
 
 namespace tk {
@@ -45,14 +47,21 @@ TEST(SystemCursor, OnlyNoneHidesTheCursor) {
 }
 
 TEST(DevicePixelRatio, ReadFromXftDpi) {
-    const std::pair<std::string_view, double> cases[] = {
+    const std::pair<std::string_view, std::optional<double>> cases[] = {
         {"Xft.dpi:\t96\n", 1.0},
         {"Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
         {"Xft.dpi:\t192", 2.0},
-        {"Xft.antialias:\t1\n", 1.0},
-        {"Xft.dpi:\tlarge\n", 1.0},
-        {"Xft.dpi:\t-96\n", 1.0},
-        {"", 1.0},
+        {"Xft.dpi:\t24\n", 0.25},
+        {"Xft.dpi:\t768\n", 8.0},
+        {"Xft.antialias:\t1\n", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+        {"Xft.dpi:\t-96\n", std::nullopt},
+        {"Xft.dpi:\t0\n", std::nullopt},
+        {"Xft.dpi:\t23\n", std::nullopt},
+        {"Xft.dpi:\t769\n", std::nullopt},
+        {"Xft.dpi:\tinf\n", std::nullopt},
+        {"Xft.dpi:\tnan\n", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& [resources, ratio] : cases) {
         EXPECT_EQ(devicePixelRatioFromXResources(resources), ratio) << resources;

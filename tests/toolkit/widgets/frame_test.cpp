@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/controls/progress_indicator.h"
+#include "toolkit/rendering/layer.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/offstage.h"
@@ -17,6 +18,7 @@ using std::chrono::milliseconds;
 
 constexpr Rect kBar = Rect::fromLTWH(10, 10, 200, 4);
 constexpr Rect kTexture = Rect::fromLTWH(20, 40, 64, 48);
+constexpr Rect kCard = Rect::fromLTWH(250, 40, 100, 50);
 
 WidgetPtr at(Rect rect, WidgetPtr child) {
     return std::make_shared<Positioned>(
@@ -107,6 +109,65 @@ TEST_F(FrameTest, WorkArrivingBetweenRefreshesSharesOneFramePerRefresh) {
     EXPECT_GE(ticks, 99);
     EXPECT_LE(frames() - before, 61) << "more than one frame per refresh";
     EXPECT_GE(frames() - before, 55) << "the animation lost frames";
+}
+
+// The texture page with a blue card of its own layer instead of the bar;
+// the card can be put offstage.
+WidgetPtr cardPage(int64_t textureId, bool cardShown) {
+    return std::make_shared<Stack>(
+        std::vector<WidgetPtr>{
+            std::make_shared<DecoratedBox>(BoxDecoration{.color = Color(0xFF9E9E9E)}),
+            at(kCard,
+               std::make_shared<Offstage>(
+                   !cardShown, std::make_shared<RepaintBoundary>(std::make_shared<DecoratedBox>(
+                                   BoxDecoration{.color = Color(0xFF0000FF)})))),
+            at(kTexture, std::make_shared<Texture>(textureId)),
+        },
+        Alignment::topLeft, StackFit::expand);
+}
+
+// The desktop's scale changes while the window is open: the next frame is
+// drawn at the new ratio, the layers kept from before among it, and a layer
+// that was not shown at the time is painted at the new ratio once it is.
+TEST_F(FrameTest, ANewDevicePixelRatioDrawsEverythingAtIt) {
+    tester.pumpWidget(cardPage(texture, true));
+    publish(0xFF00FF00);
+    tester.pump();
+    tester.pumpWidget(cardPage(texture, false));
+    const uint32_t grey = tester.pixel(300, 200);
+    int told = 0;
+    tester.binding().devicePixelRatioChanges().addListener([&] { ++told; });
+
+    tester.window().setDevicePixelRatio(2);
+    EXPECT_TRUE(tester.binding().hasScheduledFrame());
+    tester.pump();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(tester.window().lastPresentedRects(),
+              std::vector<Rect>{Rect::fromLTWH(0, 0, 400, 300)});
+    const Layer* textureLayer = tester.renderBoxOf(find::byType<Texture>()).layer();
+    ASSERT_NE(textureLayer, nullptr);
+    EXPECT_EQ(textureLayer->width(), 128);
+    EXPECT_EQ(textureLayer->height(), 96);
+    tester.pumpWidget(cardPage(texture, true));
+
+    struct Pixel {
+        int x, y;
+        uint32_t color;
+    };
+    // At twice the pixels: the texture covers 40 to 168 across and 80 to 176
+    // down, the card 500 to 700 and 80 to 180.
+    const Pixel pixels[] = {
+        {40, 80, 0xFF00FF00}, {167, 175, 0xFF00FF00}, {39, 80, grey},
+        {168, 175, grey},     {500, 80, 0xFF0000FF},  {699, 179, 0xFF0000FF},
+        {700, 179, grey},     {699, 180, grey},       {799, 599, grey},
+    };
+    for (const auto& [x, y, color] : pixels) {
+        EXPECT_EQ(tester.pixel(x, y), color) << "at " << x << ", " << y;
+    }
+
+    tester.window().setDevicePixelRatio(2);
+    tester.pump();
+    EXPECT_EQ(told, 1) << "the same ratio again is no change";
 }
 
 TEST_F(FrameTest, FrameCallbacksRunOnceWithTheFrameTimeStamp) {
