@@ -534,11 +534,8 @@ public:
             switch (_random() % 6) {
                 case 0: {
                     const Color color = kPalette[_random() % std::size(kPalette)];
-                    _both(node, [&](ClippedPatch& box) {
-                        box.color = color;
-                        box.markNeedsPaint();
-                    });
-                    done += "recolour " + std::to_string(node) + "; ";
+                    done +=
+                        _repaint(node, "recolour", [&](ClippedPatch& box) { box.color = color; });
                     break;
                 }
                 case 1: {
@@ -559,21 +556,14 @@ public:
                     done += "move " + std::to_string(node) + " to " + std::to_string(parent) + "; ";
                     break;
                 }
-                case 3: {
-                    _both(node, [](ClippedPatch& box) {
-                        box.hidden = !box.hidden;
-                        box.markNeedsPaint();
-                    });
-                    done += "hide or show " + std::to_string(node) + "; ";
+                case 3:
+                    done += _repaint(node, "hide or show",
+                                     [](ClippedPatch& box) { box.hidden = !box.hidden; });
                     break;
-                }
                 case 4: {
                     const Image picture = _randomPicture();
-                    _both(node, [&](ClippedPatch& box) {
-                        box.picture = picture;
-                        box.markNeedsPaint();
-                    });
-                    done += "new picture in " + std::to_string(node) + "; ";
+                    done += _repaint(node, "new picture in",
+                                     [&](ClippedPatch& box) { box.picture = picture; });
                     break;
                 }
                 default:
@@ -648,6 +638,15 @@ private:
     void _both(int node, Change&& change) {
         change(*_nodes[node].layered);
         change(*_nodes[node].flat);
+    }
+    // Changes what node paints in both trees; says what it did.
+    template <typename Change>
+    std::string _repaint(int node, const std::string& what, Change&& change) {
+        _both(node, [&](ClippedPatch& box) {
+            change(box);
+            box.markNeedsPaint();
+        });
+        return what + " " + std::to_string(node) + "; ";
     }
     void _attach(int node, int parent) {
         const size_t at = _random() % (_nodes[parent].layered->children().size() + 1);
