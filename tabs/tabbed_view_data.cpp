@@ -14,11 +14,12 @@ void require(const T& value, const char* name) {
 
 }  // namespace
 
-TabbedViewData::TabbedViewData(Fields fields) : _fields(std::move(fields)) {
-    require(_fields.controller, "controller");
-    require(_fields.draggableTabBuilder, "draggableTabBuilder");
-    require(_fields.menuItems, "menuItems");
-    require(_fields.updateMenuItems, "updateMenuItems");
+TabbedViewData::TabbedViewData(Fields fields) {
+    require(fields.controller, "controller");
+    require(fields.draggableTabBuilder, "draggableTabBuilder");
+    require(fields.menuItems, "menuItems");
+    require(fields.updateMenuItems, "updateMenuItems");
+    _fields = std::make_shared<const Fields>(std::move(fields));
 }
 
 }  // namespace tabs

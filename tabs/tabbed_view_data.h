@@ -15,7 +15,9 @@ using MenuItemList = std::vector<TabbedViewMenuItem>;
 
 // What a tabbed view hands to each of its parts (tabs area, tabs, buttons,
 // content area, menu), so that none of them needs the tabbed view itself.
-// Made anew on every build of the tabbed view.
+// Made anew on every build of the tabbed view. Copies share the fields: every
+// tab, button and layer of a tabbed view holds one, and copying the callbacks
+// themselves for each of them was most of the allocations of a rebuild.
 class TabbedViewData {
 public:
     using TabCloseCallback = std::function<void(int tabIndex, const std::shared_ptr<TabData>& tab)>;
@@ -48,18 +50,18 @@ public:
     // entries or their update is missing: every part relies on them.
     explicit TabbedViewData(Fields fields);
 
-    const std::shared_ptr<TabbedViewController>& controller() const { return _fields.controller; }
-    const TabCloseCallback& onTabClose() const { return _fields.onTabClose; }
-    const TabCloseInterceptor& tabCloseInterceptor() const { return _fields.tabCloseInterceptor; }
+    const std::shared_ptr<TabbedViewController>& controller() const { return _fields->controller; }
+    const TabCloseCallback& onTabClose() const { return _fields->onTabClose; }
+    const TabCloseInterceptor& tabCloseInterceptor() const { return _fields->tabCloseInterceptor; }
     const TabsAreaButtonsBuilder& tabsAreaButtonsBuilder() const {
-        return _fields.tabsAreaButtonsBuilder;
+        return _fields->tabsAreaButtonsBuilder;
     }
-    const DraggableTabBuilder& draggableTabBuilder() const { return _fields.draggableTabBuilder; }
-    const MenuItemList& menuItems() const { return *_fields.menuItems; }
-    const UpdateMenuItems& updateMenuItems() const { return _fields.updateMenuItems; }
+    const DraggableTabBuilder& draggableTabBuilder() const { return _fields->draggableTabBuilder; }
+    const MenuItemList& menuItems() const { return *_fields->menuItems; }
+    const UpdateMenuItems& updateMenuItems() const { return _fields->updateMenuItems; }
 
 private:
-    Fields _fields;
+    std::shared_ptr<const Fields> _fields;
 };
 
 }  // namespace tabs
