@@ -67,7 +67,27 @@ void RenderObjectElement::setChildElements(const std::vector<WidgetPtr>& widgets
         return;
     }
     _children = updateChildren(std::move(_children), widgets);
-    owner().scheduleRenderChildrenUpdate(*this);
+    // Children that came or went have scheduled this collection already, and
+    // so have new parent data; a rebuild that updated every child in place
+    // leaves the boxes as they are, and collecting them anyway, for every
+    // element of a big tree, was a good part of its rebuild.
+    if (!_showsChildBoxes()) {
+        owner().scheduleRenderChildrenUpdate(*this);
+    }
+}
+
+bool RenderObjectElement::_showsChildBoxes() const {
+    const std::vector<RenderBoxPtr>& boxes = _renderObject->children();
+    size_t shown = 0;
+    for (const std::unique_ptr<Element>& child : _children) {
+        if (RenderObjectElement* element = child->renderObjectElement()) {
+            if (shown == boxes.size() || boxes[shown] != element->_renderObject) {
+                return false;
+            }
+            ++shown;
+        }
+    }
+    return shown == boxes.size();
 }
 
 void RenderObjectElement::performRebuild() {
@@ -125,17 +145,17 @@ void RenderObjectElement::unmount() {
 
 void RenderObjectElement::updateRenderChildren() {
     std::vector<RenderBoxPtr> boxes;
-    std::vector<RenderObjectElement*> elements;
     boxes.reserve(_children.size());
     for (const std::unique_ptr<Element>& child : _children) {
         if (RenderObjectElement* element = child->renderObjectElement()) {
             boxes.push_back(element->_renderObject);
-            elements.push_back(element);
         }
     }
     _renderObject->setChildren(std::move(boxes));
-    for (RenderObjectElement* element : elements) {
-        element->_applyParentData();
+    for (const std::unique_ptr<Element>& child : _children) {
+        if (RenderObjectElement* element = child->renderObjectElement()) {
+            element->_applyParentData();
+        }
     }
 }
 

@@ -58,6 +58,8 @@ protected:
 
 private:
     void _attachToAncestor();
+    // Whether the render box holds the child elements' boxes, in order.
+    bool _showsChildBoxes() const;
     void _applyParentData();
 
     RenderBoxPtr _renderObject;

@@ -128,6 +128,13 @@ TEST(Elements, KeyedChildrenKeepTheirStateWhereverTheyMove) {
     EXPECT_EQ(tester.topLeftOf(find::byKey(makeValueKey(std::string("C")))), (Offset{0, 0}));
     EXPECT_EQ(tester.topLeftOf(find::byKey(makeValueKey(std::string("A")))), (Offset{0, 20}))
         << "the render boxes follow the new order";
+
+    log.clear();
+    tester.pumpWidget(column({probe("A"), probe("C"), probe("D")}));
+    EXPECT_EQ(log, (Log{"update A>A", "update C>C", "update D>D"}));
+    EXPECT_EQ(tester.topLeftOf(find::byKey(makeValueKey(std::string("A")))), (Offset{0, 0}));
+    EXPECT_EQ(tester.topLeftOf(find::byKey(makeValueKey(std::string("D")))), (Offset{0, 20}))
+        << "a new order alone, with no child coming or going, moves the render boxes too";
 }
 
 // Each widget takes the element at its index when it can update it; the
