@@ -258,6 +258,8 @@ public:
         _recognizer->onStart = [this](int pointer, Offset grabbed, Offset position) {
             _startDrag(pointer, grabbed, position);
         };
+        _pointerHandlers = std::make_shared<const PointerHandlers>(PointerHandlers{
+            .onPointerDown = [this](const PointerEvent& down) { _recognizer->addPointer(down); }});
     }
 
     void didUpdateWidget(const DraggableBase&) override {
@@ -270,11 +272,7 @@ public:
     void dispose() override { _recognizer.reset(); }
 
     WidgetPtr build(BuildContext&) override {
-        return std::make_shared<Listener>(PointerHandlers{.onPointerDown =
-                                                              [this](const PointerEvent& down) {
-                                                                  _recognizer->addPointer(down);
-                                                              }},
-                                          widget().child);
+        return std::make_shared<Listener>(_pointerHandlers, widget().child);
     }
 
 private:
@@ -294,6 +292,7 @@ private:
     }
 
     std::unique_ptr<DraggableRecognizer> _recognizer;
+    PointerHandlersPtr _pointerHandlers;
     std::weak_ptr<DragAvatar> _avatar;
 };
 

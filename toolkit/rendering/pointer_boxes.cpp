@@ -21,25 +21,27 @@ bool RenderBehaviorBox::hitTestSelf(Offset) {
 }
 
 void RenderPointerListener::handleEvent(const PointerEvent& event, const HitTestEntry&) {
+    // Held for the call, which may hand this box new handlers.
+    const PointerHandlersPtr handlers = _handlers;
     const PointerHandler* handler = nullptr;
     switch (event.kind) {
         case PointerEventKind::down:
-            handler = &_handlers.onPointerDown;
+            handler = &handlers->onPointerDown;
             break;
         case PointerEventKind::move:
-            handler = &_handlers.onPointerMove;
+            handler = &handlers->onPointerMove;
             break;
         case PointerEventKind::up:
-            handler = &_handlers.onPointerUp;
+            handler = &handlers->onPointerUp;
             break;
         case PointerEventKind::cancel:
-            handler = &_handlers.onPointerCancel;
+            handler = &handlers->onPointerCancel;
             break;
         case PointerEventKind::hover:
-            handler = &_handlers.onPointerHover;
+            handler = &handlers->onPointerHover;
             break;
         case PointerEventKind::scroll:
-            handler = &_handlers.onPointerSignal;
+            handler = &handlers->onPointerSignal;
             break;
     }
     if (handler != nullptr && *handler) {

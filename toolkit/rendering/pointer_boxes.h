@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "toolkit/input/mouse_cursor.h"
@@ -42,15 +43,20 @@ struct PointerHandlers {
     PointerHandler onPointerSignal;  // scroll
 };
 
+// Shared by the widgets that hand them on and the box that calls them, so
+// that a rebuild hands over a pointer rather than six callbacks.
+using PointerHandlersPtr = std::shared_ptr<const PointerHandlers>;
+
 class RenderPointerListener : public RenderBehaviorBox {
 public:
-    RenderPointerListener(PointerHandlers handlers, HitTestBehavior behavior)
+    // handlers must not be null.
+    RenderPointerListener(PointerHandlersPtr handlers, HitTestBehavior behavior)
         : RenderBehaviorBox(behavior), _handlers(std::move(handlers)) {}
-    void setHandlers(PointerHandlers handlers) { _handlers = std::move(handlers); }
+    void setHandlers(PointerHandlersPtr handlers) { _handlers = std::move(handlers); }
     void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
 
 private:
-    PointerHandlers _handlers;
+    PointerHandlersPtr _handlers;
 };
 
 // A hover region: the binding's hover tracking calls these as the mouse

@@ -8,7 +8,11 @@ namespace {
 
 class GestureDetectorState : public State<GestureDetector> {
 public:
-    void initState() override { _syncRecognizers(); }
+    void initState() override {
+        _pointerHandlers = std::make_shared<const PointerHandlers>(PointerHandlers{
+            .onPointerDown = [this](const PointerEvent& down) { _addPointer(down); }});
+        _syncRecognizers();
+    }
     void didUpdateWidget(const GestureDetector&) override { _syncRecognizers(); }
     void dispose() override {
         _tap.reset();
@@ -20,10 +24,7 @@ public:
     WidgetPtr build(BuildContext&) override {
         const HitTestBehavior behavior = widget().behavior.value_or(
             widget().child ? HitTestBehavior::deferToChild : HitTestBehavior::translucent);
-        return std::make_shared<Listener>(
-            PointerHandlers{
-                .onPointerDown = [this](const PointerEvent& down) { _addPointer(down); }},
-            widget().child, behavior);
+        return std::make_shared<Listener>(_pointerHandlers, widget().child, behavior);
     }
 
 private:
@@ -32,15 +33,15 @@ private:
     // progress) and only swaps its handlers.
     void _syncRecognizers() {
         GestureContext& gestures = context().binding().gestures();
-        if (widget().handlers.anyTap() && !_tap) {
+        if (widget().anyTap() && !_tap) {
             _tap = std::make_unique<TapGestureRecognizer>(gestures);
             _tap->onTapDown = [this](const TapDownDetails& d) {
-                _call(&GestureHandlers::onTapDown, d);
+                _call(&GestureDetector::onTapDown, d);
             };
-            _tap->onTapUp = [this](const TapUpDetails& d) { _call(&GestureHandlers::onTapUp, d); };
-            _tap->onTap = [this] { _call(&GestureHandlers::onTap); };
-            _tap->onTapCancel = [this] { _call(&GestureHandlers::onTapCancel); };
-        } else if (!widget().handlers.anyTap()) {
+            _tap->onTapUp = [this](const TapUpDetails& d) { _call(&GestureDetector::onTapUp, d); };
+            _tap->onTap = [this] { _call(&GestureDetector::onTap); };
+            _tap->onTapCancel = [this] { _call(&GestureDetector::onTapCancel); };
+        } else if (!widget().anyTap()) {
             _tap.reset();
         }
         _syncDrag(0, DragAxis::horizontal, &GestureHandlers::horizontalDrag, gestures);
@@ -51,7 +52,8 @@ private:
     void _syncDrag(int index, DragAxis axis, DragHandlers GestureHandlers::*group,
                    GestureContext& gestures) {
         std::unique_ptr<DragGestureRecognizer>& drag = _drags[index];
-        if (!(widget().handlers.*group).any()) {
+        const GestureHandlers* drags = widget().dragHandlers.get();
+        if (drags == nullptr || !(drags->*group).any()) {
             drag.reset();
             return;
         }
@@ -75,8 +77,8 @@ private:
     }
 
     template <typename Field, typename... Args>
-    void _call(Field GestureHandlers::*field, const Args&... args) {
-        if (const auto& handler = widget().handlers.*field) {
+    void _call(Field GestureDetector::*field, const Args&... args) {
+        if (const auto& handler = widget().*field) {
             handler(args...);
         }
     }
@@ -84,7 +86,11 @@ private:
     template <typename Field, typename... Args>
     void _callDrag(DragHandlers GestureHandlers::*group, Field DragHandlers::*field,
                    const Args&... args) {
-        if (const auto& handler = widget().handlers.*group.*field) {
+        const GestureHandlers* drags = widget().dragHandlers.get();
+        if (drags == nullptr) {
+            return;
+        }
+        if (const auto& handler = drags->*group.*field) {
             handler(args...);
         }
     }
@@ -100,16 +106,23 @@ private:
         }
     }
 
+    PointerHandlersPtr _pointerHandlers;
     std::unique_ptr<TapGestureRecognizer> _tap;
     std::unique_ptr<DragGestureRecognizer> _drags[3];
 };
 
 }  // namespace
 
+// The taps are taken out first; the drag record's tap slots are never read.
 GestureDetector::GestureDetector(GestureHandlers handlers, WidgetPtr child,
                                  std::optional<HitTestBehavior> behavior, KeyPtr key)
     : StatefulWidget(std::move(key)),
-      handlers(std::move(handlers)),
+      onTapDown(std::move(handlers.onTapDown)),
+      onTapUp(std::move(handlers.onTapUp)),
+      onTap(std::move(handlers.onTap)),
+      onTapCancel(std::move(handlers.onTapCancel)),
+      dragHandlers(handlers.anyDrag() ? std::make_shared<const GestureHandlers>(std::move(handlers))
+                                      : nullptr),
       child(std::move(child)),
       behavior(behavior) {}
 

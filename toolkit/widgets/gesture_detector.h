@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "toolkit/input/drag_gesture_recognizer.h"
@@ -29,7 +30,7 @@ struct GestureHandlers {
     DragHandlers verticalDrag;
     DragHandlers pan;  // free drag
 
-    bool anyTap() const { return onTapDown || onTapUp || onTap || onTapCancel; }
+    bool anyDrag() const { return horizontalDrag.any() || verticalDrag.any() || pan.any(); }
 };
 
 // Recognizes taps and drags on its child: one recognizer per kind of
@@ -42,7 +43,17 @@ public:
                     std::optional<HitTestBehavior> behavior = {}, KeyPtr key = nullptr);
     std::unique_ptr<StateBase> createState() const override;
 
-    const GestureHandlers handlers;
+    bool anyTap() const { return onTapDown || onTapUp || onTap || onTapCancel; }
+
+    // The tap handlers live in the widget; the drag handlers, which few
+    // detectors have, in a record of their own, null without any. Buttons and
+    // tabs make a detector at every rebuild, and the empty drag slots made up
+    // three quarters of its size.
+    const std::function<void(const TapDownDetails&)> onTapDown;
+    const std::function<void(const TapUpDetails&)> onTapUp;
+    const std::function<void()> onTap;
+    const std::function<void()> onTapCancel;
+    const std::shared_ptr<const GestureHandlers> dragHandlers;
     const WidgetPtr child;
     const std::optional<HitTestBehavior> behavior;
 };

@@ -1,11 +1,22 @@
 #include "toolkit/widgets/pointer_widgets.h"
 
+#include "toolkit/core/errors.h"
+
 namespace tk {
 
 Listener::Listener(PointerHandlers handlers, WidgetPtr child, HitTestBehavior behavior, KeyPtr key)
+    : Listener(std::make_shared<const PointerHandlers>(std::move(handlers)), std::move(child),
+               behavior, std::move(key)) {}
+
+Listener::Listener(PointerHandlersPtr handlers, WidgetPtr child, HitTestBehavior behavior,
+                   KeyPtr key)
     : RenderObjectWidget(std::move(key), {std::move(child)}),
       handlers(std::move(handlers)),
-      behavior(behavior) {}
+      behavior(behavior) {
+    if (!this->handlers) {
+        throw ArgumentError("A listener needs its handlers");
+    }
+}
 
 RenderBoxPtr Listener::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderPointerListener>(handlers, behavior);

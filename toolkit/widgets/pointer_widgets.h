@@ -11,10 +11,15 @@ class Listener : public RenderObjectWidget {
 public:
     Listener(PointerHandlers handlers, WidgetPtr child,
              HitTestBehavior behavior = HitTestBehavior::deferToChild, KeyPtr key = nullptr);
+    // Handlers that a state keeps from one build to the next, which spares
+    // making and handing over new ones at every rebuild. Throws ArgumentError
+    // when they are null.
+    Listener(PointerHandlersPtr handlers, WidgetPtr child,
+             HitTestBehavior behavior = HitTestBehavior::deferToChild, KeyPtr key = nullptr);
     RenderBoxPtr createRenderObject(BuildContext& context) const override;
     void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
 
-    const PointerHandlers handlers;
+    const PointerHandlersPtr handlers;
     const HitTestBehavior behavior;
 };
 

@@ -149,6 +149,10 @@ TEST(PointerInput, ABoxThatLeftTheTreeGetsNoMoreEventsOfItsPointer) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST(PointerInput, AListenerWithoutHandlersIsRefused) {
+    EXPECT_THROW(Listener(PointerHandlersPtr(), SizedBox::expand()), ArgumentError);
+}
+
 TEST(PointerInput, ScrollSignalsGoToTheBoxesUnderThePointer) {
     Log log;
     WidgetTester tester({100, 100});
