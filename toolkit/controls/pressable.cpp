@@ -30,10 +30,7 @@ public:
             };
         }
         return std::make_shared<MouseRegion>(
-            MouseRegionHandlers{
-                .onEnter = [this](const PointerEvent&) { _setHovered(true); },
-                .onExit = [this](const PointerEvent&) { _setHovered(false); },
-                .cursor = enabled ? std::optional(MouseCursor::click) : std::nullopt},
+            _hoverHandlers(enabled),
             std::make_shared<GestureDetector>(
                 std::move(taps), widget().builder(enabled && _hovered, enabled && _pressed),
                 HitTestBehavior::opaque));
@@ -41,6 +38,18 @@ public:
 
 private:
     bool _enabled() const { return bool(widget().onTap); }
+
+    // Kept while the press stays enabled (or disabled), so that a rebuild
+    // hands the region the handlers it has.
+    const MouseRegionHandlersPtr& _hoverHandlers(bool enabled) {
+        if (!_hover || _hover->cursor.has_value() != enabled) {
+            _hover = std::make_shared<const MouseRegionHandlers>(MouseRegionHandlers{
+                .onEnter = [this](const PointerEvent&) { _setHovered(true); },
+                .onExit = [this](const PointerEvent&) { _setHovered(false); },
+                .cursor = enabled ? std::optional(MouseCursor::click) : std::nullopt});
+        }
+        return _hover;
+    }
 
     void _setHovered(bool hovered) {
         if (hovered != _hovered) {
@@ -54,6 +63,7 @@ private:
         }
     }
 
+    MouseRegionHandlersPtr _hover;
     bool _hovered = false;
     bool _pressed = false;
 };

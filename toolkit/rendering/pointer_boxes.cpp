@@ -49,8 +49,8 @@ void RenderPointerListener::handleEvent(const PointerEvent& event, const HitTest
     }
 }
 
-void RenderMouseRegion::setHandlers(MouseRegionHandlers handlers) {
-    const bool cursorChanged = handlers.cursor != _handlers.cursor;
+void RenderMouseRegion::setHandlers(MouseRegionHandlersPtr handlers) {
+    const bool cursorChanged = handlers->cursor != _handlers->cursor;
     _handlers = std::move(handlers);
     if (cursorChanged && owner() != nullptr) {
         owner()->requestVisualUpdate();

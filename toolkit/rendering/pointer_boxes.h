@@ -69,15 +69,19 @@ struct MouseRegionHandlers {
     std::optional<MouseCursor> cursor;
 };
 
+// Shared like pointer handlers.
+using MouseRegionHandlersPtr = std::shared_ptr<const MouseRegionHandlers>;
+
 class RenderMouseRegion : public RenderBehaviorBox {
 public:
-    RenderMouseRegion(MouseRegionHandlers handlers, HitTestBehavior behavior)
+    // handlers must not be null.
+    RenderMouseRegion(MouseRegionHandlersPtr handlers, HitTestBehavior behavior)
         : RenderBehaviorBox(behavior), _handlers(std::move(handlers)) {}
-    void setHandlers(MouseRegionHandlers handlers);
-    const MouseRegionHandlers& handlers() const { return _handlers; }
+    void setHandlers(MouseRegionHandlersPtr handlers);
+    const MouseRegionHandlers& handlers() const { return *_handlers; }
 
 private:
-    MouseRegionHandlers _handlers;
+    MouseRegionHandlersPtr _handlers;
 };
 
 // Paints its child but takes no pointer hits, so they reach what lies

@@ -30,9 +30,18 @@ void Listener::updateRenderObject(BuildContext&, RenderBox& renderObject) const 
 
 MouseRegion::MouseRegion(MouseRegionHandlers handlers, WidgetPtr child, HitTestBehavior behavior,
                          KeyPtr key)
+    : MouseRegion(std::make_shared<const MouseRegionHandlers>(std::move(handlers)),
+                  std::move(child), behavior, std::move(key)) {}
+
+MouseRegion::MouseRegion(MouseRegionHandlersPtr handlers, WidgetPtr child, HitTestBehavior behavior,
+                         KeyPtr key)
     : RenderObjectWidget(std::move(key), {std::move(child)}),
       handlers(std::move(handlers)),
-      behavior(behavior) {}
+      behavior(behavior) {
+    if (!this->handlers) {
+        throw ArgumentError("A mouse region needs its handlers");
+    }
+}
 
 RenderBoxPtr MouseRegion::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderMouseRegion>(handlers, behavior);

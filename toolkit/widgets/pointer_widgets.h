@@ -29,10 +29,13 @@ class MouseRegion : public RenderObjectWidget {
 public:
     MouseRegion(MouseRegionHandlers handlers, WidgetPtr child,
                 HitTestBehavior behavior = HitTestBehavior::opaque, KeyPtr key = nullptr);
+    // Kept handlers, as for Listener. Throws ArgumentError when they are null.
+    MouseRegion(MouseRegionHandlersPtr handlers, WidgetPtr child,
+                HitTestBehavior behavior = HitTestBehavior::opaque, KeyPtr key = nullptr);
     RenderBoxPtr createRenderObject(BuildContext& context) const override;
     void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
 
-    const MouseRegionHandlers handlers;
+    const MouseRegionHandlersPtr handlers;
     const HitTestBehavior behavior;
 };
 

@@ -149,8 +149,9 @@ TEST(PointerInput, ABoxThatLeftTheTreeGetsNoMoreEventsOfItsPointer) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
-TEST(PointerInput, AListenerWithoutHandlersIsRefused) {
+TEST(PointerInput, AListenerOrAHoverRegionWithoutHandlersIsRefused) {
     EXPECT_THROW(Listener(PointerHandlersPtr(), SizedBox::expand()), ArgumentError);
+    EXPECT_THROW(MouseRegion(MouseRegionHandlersPtr(), SizedBox::expand()), ArgumentError);
 }
 
 TEST(PointerInput, ScrollSignalsGoToTheBoxesUnderThePointer) {
