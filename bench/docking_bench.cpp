@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,28 +141,36 @@ void BM_DragStart(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Panels p0, p1, ... in rows and columns nested in turn, with groups of two or
-// three tabs at the bottom.
-std::shared_ptr<DockingArea> nested(int& next, int panels, bool row) {
-    if (panels <= 3) {
-        std::vector<std::shared_ptr<DockingItem>> items;
-        for (int i = 0; i < panels; ++i) {
-            // Appended, not prepended: GCC 12 at -O3 warns about the latter
-            // with a false -Wrestrict.
-            const std::string name = std::string("p").append(std::to_string(next++));
-            items.push_back(std::make_shared<DockingItem>(
-                std::make_shared<tk::Center>(
-                    std::make_shared<tk::Text>(std::string("Child ").append(name))),
-                name));
-        }
-        if (items.size() == 1) {
-            return items.front();
-        }
-        return std::make_shared<DockingTabs>(std::move(items));
+// Tab groups of two panels, p0 and p1, p2 and p3, ..., in rows and columns
+// nested in turn, three areas to a split. Twice the panels make twice the
+// groups and about twice the splits, so that the cost of a size is a cost
+// per panel; only the depth grows, by a level for three times the panels.
+// (Splitting the panels themselves by three left groups of two or three and
+// lone panels in proportions that changed from size to size; the tab strip of
+// a lone panel, whose buttons area is empty, is laid out again at every
+// rebuild, and a group's is not.)
+std::shared_ptr<DockingArea> group(int& next) {
+    std::vector<std::shared_ptr<DockingItem>> items;
+    for (int i = 0; i < 2; ++i) {
+        // Appended, not prepended: GCC 12 at -O3 warns about the latter
+        // with a false -Wrestrict.
+        const std::string name = std::string("p").append(std::to_string(next++));
+        items.push_back(std::make_shared<DockingItem>(
+            std::make_shared<tk::Center>(
+                std::make_shared<tk::Text>(std::string("Child ").append(name))),
+            name));
     }
+    return std::make_shared<DockingTabs>(std::move(items));
+}
+
+std::shared_ptr<DockingArea> nested(int& next, int groups, bool row) {
+    if (groups == 1) {
+        return group(next);
+    }
+    const int parts = std::min(groups, 3);
     std::vector<std::shared_ptr<DockingArea>> children;
-    for (int part = 0, left = panels; part < 3; ++part) {
-        const int size = left / (3 - part);
+    for (int part = 0, left = groups; part < parts; ++part) {
+        const int size = left / (parts - part);
         children.push_back(nested(next, size, !row));
         left -= size;
     }
@@ -174,7 +183,7 @@ std::shared_ptr<DockingArea> nested(int& next, int panels, bool row) {
 struct BigWorkspace {
     explicit BigWorkspace(int panels) {
         int next = 0;
-        layout = std::make_shared<DockingLayout>(nested(next, panels, true));
+        layout = std::make_shared<DockingLayout>(nested(next, panels / 2, true));
         tester.pumpWidget(std::make_shared<dock::Docking>(layout, true, true, true));
     }
 
