@@ -262,7 +262,7 @@ private:
 class CountingBox : public tk::RenderObjectWidget {
 public:
     CountingBox(tk::Size size, int* layouts)
-        : tk::RenderObjectWidget(nullptr, {}), size(size), layouts(layouts) {}
+        : tk::RenderObjectWidget(nullptr, nullptr), size(size), layouts(layouts) {}
     tk::RenderBoxPtr createRenderObject(tk::BuildContext&) const override {
         return std::make_shared<RenderCountingBox>(size, layouts);
     }

@@ -12,7 +12,7 @@ namespace {
 class RoundedBox : public RenderObjectWidget {
 public:
     RoundedBox(const CardStyle& style, WidgetPtr child)
-        : RenderObjectWidget(nullptr, {std::move(child)}), style(style) {}
+        : RenderObjectWidget(nullptr, std::move(child)), style(style) {}
 
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         return std::make_shared<RenderRoundedBox>(style.color, style.radius, style.clipsChild);

@@ -300,7 +300,7 @@ private:
 class DragTargetBox : public RenderObjectWidget {
 public:
     DragTargetBox(DragTargetState& state, HitTestBehavior behavior, WidgetPtr child)
-        : RenderObjectWidget(nullptr, {std::move(child)}), state(state), behavior(behavior) {}
+        : RenderObjectWidget(nullptr, std::move(child)), state(state), behavior(behavior) {}
 
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         auto box = std::make_shared<RenderDragTarget>(behavior);

@@ -17,7 +17,7 @@ bool isUnicodeCharacter(uint32_t codePoint) {
 }  // namespace
 
 Icon::Icon(IconData icon, double size, std::optional<Color> color, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}), icon(std::move(icon)), size(size), color(color) {
+    : RenderObjectWidget(std::move(key), nullptr), icon(std::move(icon)), size(size), color(color) {
     if (!isUnicodeCharacter(this->icon.codePoint)) {
         throw ArgumentError("Icon code point " + std::to_string(this->icon.codePoint) +
                             " is not a Unicode character");

@@ -146,7 +146,7 @@ private:
 
 ListView::ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder,
                    KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}),
+    : RenderObjectWidget(std::move(key), nullptr),
       itemCount(itemCount),
       itemExtent(itemExtent),
       itemBuilder(std::move(itemBuilder)) {}

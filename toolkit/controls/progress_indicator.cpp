@@ -11,7 +11,7 @@ static_assert(LinearProgressIndicator::kPeriod == RenderLinearProgress::kPeriod)
 
 LinearProgressIndicator::LinearProgressIndicator(Color color, Color backgroundColor,
                                                  double minHeight, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}),
+    : RenderObjectWidget(std::move(key), nullptr),
       color(color),
       backgroundColor(backgroundColor),
       minHeight(minHeight) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "toolkit/async/event_loop.h"
+#include "toolkit/controls/text_editing.h"
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/editable_line.h"
 #include "toolkit/widgets/basic.h"
@@ -11,7 +12,6 @@
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
-#include "toolkit/controls/text_editing.h"
 
 namespace tk {
 namespace {
@@ -21,7 +21,7 @@ constexpr Duration kCaretBlinkInterval = std::chrono::milliseconds(500);
 class EditableLine : public RenderObjectWidget {
 public:
     EditableLine(RenderEditableLine::Content content, KeyPtr key)
-        : RenderObjectWidget(std::move(key), {}), content(std::move(content)) {}
+        : RenderObjectWidget(std::move(key), nullptr), content(std::move(content)) {}
 
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         return std::make_shared<RenderEditableLine>(content);

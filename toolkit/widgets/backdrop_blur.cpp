@@ -8,7 +8,7 @@
 namespace tk {
 
 BackdropBlur::BackdropBlur(double sigma, WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), sigma(sigma) {
+    : RenderObjectWidget(std::move(key), std::move(child)), sigma(sigma) {
     if (!(sigma >= 0) || !std::isfinite(sigma)) {
         throw ArgumentError("Blur sigma must be a finite number not less than 0");
     }

@@ -26,7 +26,7 @@ void setParentField(RenderBox& renderObject, T& field, const T& value) {
 }  // namespace
 
 Padding::Padding(EdgeInsets padding, WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), padding(padding) {}
+    : RenderObjectWidget(std::move(key), std::move(child)), padding(padding) {}
 
 RenderBoxPtr Padding::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderPadding>(padding);
@@ -38,7 +38,7 @@ void Padding::updateRenderObject(BuildContext&, RenderBox& renderObject) const {
 
 SizedBox::SizedBox(std::optional<double> width, std::optional<double> height, WidgetPtr child,
                    KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), width(width), height(height) {}
+    : RenderObjectWidget(std::move(key), std::move(child)), width(width), height(height) {}
 
 WidgetPtr SizedBox::expand(WidgetPtr child) {
     return std::make_shared<SizedBox>(kInfinity, kInfinity, std::move(child));
@@ -62,7 +62,7 @@ void SizedBox::updateRenderObject(BuildContext&, RenderBox& renderObject) const 
 }
 
 ConstrainedBox::ConstrainedBox(BoxConstraints constraints, WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), constraints(constraints) {}
+    : RenderObjectWidget(std::move(key), std::move(child)), constraints(constraints) {}
 
 RenderBoxPtr ConstrainedBox::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderConstrainedBox>(constraints);
@@ -74,7 +74,7 @@ void ConstrainedBox::updateRenderObject(BuildContext&, RenderBox& renderObject) 
 
 Align::Align(Alignment alignment, WidgetPtr child, std::optional<double> widthFactor,
              std::optional<double> heightFactor, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}),
+    : RenderObjectWidget(std::move(key), std::move(child)),
       alignment(alignment),
       widthFactor(widthFactor),
       heightFactor(heightFactor) {}
@@ -94,14 +94,14 @@ Center::Center(WidgetPtr child, std::optional<double> widthFactor,
     : Align(Alignment::center, std::move(child), widthFactor, heightFactor, std::move(key)) {}
 
 WindowBackground::WindowBackground(WidgetPtr child)
-    : RenderObjectWidget(nullptr, {std::move(child)}) {}
+    : RenderObjectWidget(nullptr, std::move(child)) {}
 
 RenderBoxPtr WindowBackground::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderWindowBackground>();
 }
 
 DecoratedBox::DecoratedBox(BoxDecoration decoration, WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), decoration(std::move(decoration)) {}
+    : RenderObjectWidget(std::move(key), std::move(child)), decoration(std::move(decoration)) {}
 
 RenderBoxPtr DecoratedBox::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderDecoratedBox>(decoration);
@@ -112,14 +112,14 @@ void DecoratedBox::updateRenderObject(BuildContext&, RenderBox& renderObject) co
 }
 
 ClipRect::ClipRect(WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}) {}
+    : RenderObjectWidget(std::move(key), std::move(child)) {}
 
 RenderBoxPtr ClipRect::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderClipRect>();
 }
 
 CustomPaint::CustomPaint(CustomPainterPtr painter, WidgetPtr child, Size size, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}),
+    : RenderObjectWidget(std::move(key), std::move(child)),
       painter(std::move(painter)),
       size(size) {}
 

@@ -5,7 +5,7 @@
 namespace tk {
 
 ErrorBox::ErrorBox(std::string message)
-    : RenderObjectWidget(nullptr, {}), message(std::move(message)) {}
+    : RenderObjectWidget(nullptr, nullptr), message(std::move(message)) {}
 
 RenderBoxPtr ErrorBox::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderErrorBox>();

@@ -294,7 +294,7 @@ std::unique_ptr<Element> Element::_errorBox(const std::exception_ptr& error) {
 namespace {
 
 bool anyKeyed(const std::vector<std::unique_ptr<Element>>& elements,
-              const std::vector<WidgetPtr>& widgets) {
+              std::span<const WidgetPtr> widgets) {
     return std::any_of(elements.begin(), elements.end(),
                        [](const auto& element) { return element->widget().key != nullptr; }) ||
            std::any_of(widgets.begin(), widgets.end(),
@@ -304,7 +304,7 @@ bool anyKeyed(const std::vector<std::unique_ptr<Element>>& elements,
 }  // namespace
 
 std::vector<std::unique_ptr<Element>> Element::updateChildren(
-    std::vector<std::unique_ptr<Element>> old, const std::vector<WidgetPtr>& widgets) {
+    std::vector<std::unique_ptr<Element>> old, std::span<const WidgetPtr> widgets) {
     if (!anyKeyed(old, widgets)) {
         return _updateUnkeyedChildren(std::move(old), widgets);
     }
@@ -354,7 +354,7 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(
 // lists have none, and every rebuild of a big tree matches a list for each
 // of its elements.
 std::vector<std::unique_ptr<Element>> Element::_updateUnkeyedChildren(
-    std::vector<std::unique_ptr<Element>> children, const std::vector<WidgetPtr>& widgets) {
+    std::vector<std::unique_ptr<Element>> children, std::span<const WidgetPtr> widgets) {
     for (size_t i = 0; i < children.size(); ++i) {
         if (i >= widgets.size() || !Widget::canUpdate(*children[i]->_widget, *widgets[i])) {
             discardChild(std::move(children[i]));

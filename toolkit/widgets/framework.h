@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -142,7 +143,7 @@ protected:
     // Keyed children are matched by key wherever they moved, unkeyed ones in
     // order; elements left over are discarded before new ones are mounted.
     std::vector<std::unique_ptr<Element>> updateChildren(std::vector<std::unique_ptr<Element>> old,
-                                                         const std::vector<WidgetPtr>& widgets);
+                                                         std::span<const WidgetPtr> widgets);
     // Deactivates child now; it is unmounted at the end of the build, unless
     // its GlobalKey brings it back meanwhile.
     void discardChild(std::unique_ptr<Element> child);
@@ -153,7 +154,7 @@ private:
 
     std::unique_ptr<Element> _update(std::unique_ptr<Element> child, const WidgetPtr& newWidget);
     std::vector<std::unique_ptr<Element>> _updateUnkeyedChildren(
-        std::vector<std::unique_ptr<Element>> children, const std::vector<WidgetPtr>& widgets);
+        std::vector<std::unique_ptr<Element>> children, std::span<const WidgetPtr> widgets);
     std::unique_ptr<Element> _inflate(const WidgetPtr& widget);
     std::unique_ptr<Element> _retake(const GlobalKey& key, const Widget& widget);
     std::unique_ptr<Element> _errorBox(const std::exception_ptr& error);

@@ -30,7 +30,7 @@ private:
                 guardedFor("while building", widget(), [&] {
                     built = static_cast<const LayoutBuilder&>(widget()).builder(*this, constraints);
                 });
-                setChildElements({built});
+                setChildElements({&built, 1});
             },
             this);
     }
@@ -39,7 +39,7 @@ private:
 }  // namespace
 
 LayoutBuilder::LayoutBuilder(Builder builder, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}), builder(std::move(builder)) {}
+    : RenderObjectWidget(std::move(key), nullptr), builder(std::move(builder)) {}
 
 RenderBoxPtr LayoutBuilder::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderLayoutBuilder>();

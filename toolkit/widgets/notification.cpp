@@ -22,7 +22,7 @@ std::unique_ptr<Element> NotificationListenerBase::createElement() const {
 }
 
 SizeChangedLayoutNotifier::SizeChangedLayoutNotifier(WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}) {}
+    : RenderObjectWidget(std::move(key), std::move(child)) {}
 
 RenderBoxPtr SizeChangedLayoutNotifier::createRenderObject(BuildContext& context) const {
     // The box lays out only while its element is in the tree.

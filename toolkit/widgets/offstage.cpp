@@ -6,7 +6,7 @@
 namespace tk {
 
 Offstage::Offstage(bool offstage, WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}), offstage(offstage) {}
+    : RenderObjectWidget(std::move(key), std::move(child)), offstage(offstage) {}
 
 RenderBoxPtr Offstage::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderOffstage>(offstage);
@@ -17,14 +17,14 @@ void Offstage::updateRenderObject(BuildContext&, RenderBox& renderObject) const 
 }
 
 RepaintBoundary::RepaintBoundary(WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}) {}
+    : RenderObjectWidget(std::move(key), std::move(child)) {}
 
 RenderBoxPtr RepaintBoundary::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderRepaintBoundary>();
 }
 
 IgnorePointer::IgnorePointer(WidgetPtr child, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}) {}
+    : RenderObjectWidget(std::move(key), std::move(child)) {}
 
 RenderBoxPtr IgnorePointer::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderIgnorePointer>();

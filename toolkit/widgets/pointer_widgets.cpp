@@ -10,7 +10,7 @@ Listener::Listener(PointerHandlers handlers, WidgetPtr child, HitTestBehavior be
 
 Listener::Listener(PointerHandlersPtr handlers, WidgetPtr child, HitTestBehavior behavior,
                    KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}),
+    : RenderObjectWidget(std::move(key), std::move(child)),
       handlers(std::move(handlers)),
       behavior(behavior) {
     if (!this->handlers) {
@@ -35,7 +35,7 @@ MouseRegion::MouseRegion(MouseRegionHandlers handlers, WidgetPtr child, HitTestB
 
 MouseRegion::MouseRegion(MouseRegionHandlersPtr handlers, WidgetPtr child, HitTestBehavior behavior,
                          KeyPtr key)
-    : RenderObjectWidget(std::move(key), {std::move(child)}),
+    : RenderObjectWidget(std::move(key), std::move(child)),
       handlers(std::move(handlers)),
       behavior(behavior) {
     if (!this->handlers) {

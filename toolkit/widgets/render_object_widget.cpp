@@ -16,7 +16,17 @@ std::vector<WidgetPtr> withoutNulls(std::vector<WidgetPtr> widgets) {
 }  // namespace
 
 RenderObjectWidget::RenderObjectWidget(KeyPtr key, std::vector<WidgetPtr> children)
-    : Widget(std::move(key)), children(withoutNulls(std::move(children))) {}
+    : Widget(std::move(key)), _children(withoutNulls(std::move(children))) {}
+
+RenderObjectWidget::RenderObjectWidget(KeyPtr key, WidgetPtr child)
+    : Widget(std::move(key)), _child(std::move(child)) {}
+
+std::span<const WidgetPtr> RenderObjectWidget::children() const {
+    if (_child) {
+        return {&_child, 1};
+    }
+    return _children;
+}
 
 void RenderObjectWidget::updateRenderObject(BuildContext&, RenderBox&) const {}
 
@@ -53,17 +63,17 @@ void RenderObjectElement::update(const WidgetPtr& newWidget) {
 }
 
 void RenderObjectElement::updateChildElements() {
-    setChildElements(renderObjectWidget().children);
+    setChildElements(renderObjectWidget().children());
 }
 
-void RenderObjectElement::setChildElements(const std::vector<WidgetPtr>& widgets) {
+void RenderObjectElement::setChildElements(std::span<const WidgetPtr> widgets) {
     if (widgets.empty() && _children.empty()) {
         return;
     }
     // A widget's own list has no nulls: it is matched as it is, not copied
     // for each element of every rebuild.
     if (std::find(widgets.begin(), widgets.end(), nullptr) != widgets.end()) {
-        setChildElements(withoutNulls(widgets));
+        setChildElements(withoutNulls({widgets.begin(), widgets.end()}));
         return;
     }
     _children = updateChildren(std::move(_children), widgets);

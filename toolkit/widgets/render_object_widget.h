@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "toolkit/rendering/render_box.h"
@@ -14,6 +15,10 @@ namespace tk {
 class RenderObjectWidget : public Widget {
 public:
     RenderObjectWidget(KeyPtr key, std::vector<WidgetPtr> children);
+    // One child, or none when null, is kept in the widget itself: a list of
+    // its own would be one more block to make and free at every rebuild of
+    // the many boxes that wrap a single child.
+    RenderObjectWidget(KeyPtr key, WidgetPtr child);
 
     virtual RenderBoxPtr createRenderObject(BuildContext& context) const = 0;
     // Brings a render box made by a widget of the same type up to date with
@@ -21,7 +26,11 @@ public:
     virtual void updateRenderObject(BuildContext& context, RenderBox& renderObject) const;
     std::unique_ptr<Element> createElement() const override;
 
-    const std::vector<WidgetPtr> children;
+    std::span<const WidgetPtr> children() const;
+
+private:
+    const WidgetPtr _child;
+    const std::vector<WidgetPtr> _children;
 };
 
 class RenderObjectElement : public Element {
@@ -54,7 +63,7 @@ protected:
     // Brings the child elements up to date after the widget changed; by
     // default from the widget's children.
     virtual void updateChildElements();
-    void setChildElements(const std::vector<WidgetPtr>& widgets);
+    void setChildElements(std::span<const WidgetPtr> widgets);
 
 private:
     void _attachToAncestor();

@@ -35,7 +35,7 @@ WidgetPtr DefaultTextStyle::build(BuildContext& context) const {
 }
 
 Text::Text(std::string text, TextStyle style, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}), text(std::move(text)), style(std::move(style)) {}
+    : RenderObjectWidget(std::move(key), nullptr), text(std::move(text)), style(std::move(style)) {}
 
 RenderBoxPtr Text::createRenderObject(BuildContext& context) const {
     return std::make_shared<RenderParagraph>(text, style.resolve(DefaultTextStyle::of(context)));

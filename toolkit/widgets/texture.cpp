@@ -7,7 +7,7 @@
 namespace tk {
 
 Texture::Texture(int64_t textureId, KeyPtr key)
-    : RenderObjectWidget(std::move(key), {}), textureId(textureId) {}
+    : RenderObjectWidget(std::move(key), nullptr), textureId(textureId) {}
 
 RenderBoxPtr Texture::createRenderObject(BuildContext& context) const {
     return std::make_shared<RenderTexture>(context.binding().textures(), textureId);

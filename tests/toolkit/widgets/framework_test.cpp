@@ -352,7 +352,7 @@ enum class Failure { none, createState, createRenderObject, updateRenderObject }
 
 class Failing : public RenderObjectWidget {
 public:
-    explicit Failing(Failure failure) : RenderObjectWidget(nullptr, {}), failure(failure) {}
+    explicit Failing(Failure failure) : RenderObjectWidget(nullptr, nullptr), failure(failure) {}
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         if (failure == Failure::createRenderObject) {
             // Like a box that needs an ancestor the tree does not have.
@@ -429,7 +429,7 @@ protected:
 
 class FailingLayout : public RenderObjectWidget {
 public:
-    FailingLayout() : RenderObjectWidget(nullptr, {}) {}
+    FailingLayout() : RenderObjectWidget(nullptr, nullptr) {}
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         return std::make_shared<RenderFailingLayout>();
     }

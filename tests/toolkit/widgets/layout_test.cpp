@@ -115,7 +115,7 @@ private:
 class Flagged : public RenderObjectWidget {
 public:
     Flagged(bool flag, WidgetPtr child)
-        : RenderObjectWidget(nullptr, {std::move(child)}), flag(flag) {}
+        : RenderObjectWidget(nullptr, std::move(child)), flag(flag) {}
     RenderBoxPtr createRenderObject(BuildContext&) const override {
         return std::make_shared<RenderFlagged>(flag);
     }
