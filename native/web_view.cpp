@@ -61,6 +61,16 @@ PlatformException engineError(const std::string& message) {
     return PlatformException(kEngineErrorCode, message);
 }
 
+// Answers the call once the engine is done: with its error, or success.
+WebView::Done answering(tk::MethodResponder responder) {
+    return [responder](std::optional<std::string> error) {
+        if (error) {
+            return responder.error(engineError(*error));
+        }
+        responder.success();
+    };
+}
+
 // The engine reports no security state in headless mode (its events belong
 // to the browser window's address bar). A document that committed over
 // HTTPS passed the engine's certificate checks, which headless enforces
@@ -306,12 +316,7 @@ void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder respon
         // Applied when the page opens again.
         return responder.success();
     }
-    _resize([responder](std::optional<std::string> error) {
-        if (error) {
-            return responder.error(engineError(*error));
-        }
-        responder.success();
-    });
+    _resize(answering(std::move(responder)));
 }
 
 // A resize that meets the page between two documents stops the screencast
@@ -376,12 +381,7 @@ void WebView::_send(std::vector<EngineCommand> commands, tk::MethodResponder res
     if (!_engine) {
         return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
     }
-    _sendAll(std::move(commands), [responder](std::optional<std::string> error) {
-        if (error) {
-            return responder.error(engineError(*error));
-        }
-        responder.success();
-    });
+    _sendAll(std::move(commands), answering(std::move(responder)));
 }
 
 void WebView::_sendAll(std::vector<EngineCommand> commands, Done done) {
