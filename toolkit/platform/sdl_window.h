@@ -79,11 +79,9 @@ private:
         int buttons = 0;
     };
 
+    // Events (sdl_events.cpp).
     void _translate(const SDL_Event& event);
     void _translateWindowEvent(const SDL_Event& event);
-    // Takes a new ratio from the window system's resources, if they hold one.
-    void _followScreenScale();
-    void _applyMinimumSize();
     void _translateMouse(const SDL_Event& event);
     void _translateTouch(const SDL_Event& event);
     void _translateKey(const SDL_Event& event);
@@ -91,6 +89,13 @@ private:
     void _deliverCloseRequest();
     Mouse& _mouse(uint32_t which);
     Offset _logical(double x, double y) const;
+
+    // The desktop's scale (sdl_screen_scale.cpp).
+    // Takes a new ratio from the window system's resources, if they hold one.
+    void _followScreenScale();
+    void _applyMinimumSize();
+
+    // The surface (sdl_window.cpp).
     SDL_Surface* _surface();
     bool _paintsDirectly(const SDL_Surface* surface) const;
 
