@@ -1,4 +1,4 @@
-// The web view host's costs: a screencast frame from its JPEG to the
+// The web view host's costs: a screencast frame from its PNG to the
 // texture, and, against the real browser, the frame rate of an animated
 // page, the delay from a pointer press to the frame that shows it, the
 // application's own CPU and memory beside the browser's, and the time from
@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "native/engine_message.h"
 #include "native/frame_decoder.h"
 #include "native/testing/engine_harness.h"
+#include "native/testing/png_encoding.h"
 #include "toolkit/async/event_loop.h"
 #include "toolkit/platform/texture_registry.h"
 
@@ -61,40 +61,31 @@ double cpuSeconds() {
 }
 
 // A page-like 1024 x 768 picture (gradients, hard edges, fine detail), as
-// base64 JPEG of the quality the screencast asks for.
+// base64 PNG.
 std::string pageLikeFrame() {
-    std::vector<uint8_t> bgra(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            uint8_t* pixel = &bgra[(size_t(y) * kWidth + size_t(x)) * 4];
+            uint8_t* pixel = &rgba[(size_t(y) * kWidth + size_t(x)) * 4];
             // Lines of dark glyph-like strokes in columns, on a light
             // background with a coloured header and sidebar.
             const bool header = y < 64;
             const bool sidebar = x < 200;
             const bool glyph =
                 !header && y % 24 < 14 && x % 9 < 2 && (x / 9 + y / 24) % 7 != 0 && x % 400 > 240;
-            pixel[0] = glyph ? 40 : header ? 160 : sidebar ? 245 : 255;
+            pixel[0] = glyph ? 40 : header ? 30 : sidebar ? 235 : uint8_t(255 - y / 32);
             pixel[1] = glyph ? 40 : header ? 90 : sidebar ? 240 : 255;
-            pixel[2] = glyph ? 40 : header ? 30 : sidebar ? 235 : uint8_t(255 - y / 32);
+            pixel[2] = glyph ? 40 : header ? 160 : sidebar ? 245 : 255;
             pixel[3] = 255;
         }
     }
-    tjhandle compressor = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(compressor, bgra.data(), kWidth, 0, kHeight, TJPF_BGRA, &jpeg, &size, TJSAMP_420,
-                80, TJFLAG_FASTDCT);
-    std::string base64 = encodeBase64(std::string_view(reinterpret_cast<char*>(jpeg), size));
-    tjFree(jpeg);
-    tjDestroy(compressor);
-    return base64;
+    return testing::encodeBase64Png(rgba, kWidth, kHeight);
 }
 
-// From the engine's base64 JPEG to the texture's listener on the UI thread:
+// From the engine's base64 PNG to the texture's listener on the UI thread:
 // the frame decoder's thread decodes it and publishes it to the registry,
 // which wakes the loop.
-void BM_DecodeAndPublishFrame(benchmark::State& state) {
-    const std::string frame = pageLikeFrame();
+void measureDecodeAndPublish(benchmark::State& state, const std::string& frame) {
     tk::EventLoop loop;
     tk::TextureRegistry textures(loop);
     const int64_t id = textures.registerTexture();
@@ -119,7 +110,11 @@ void BM_DecodeAndPublishFrame(benchmark::State& state) {
     state.counters["median_ms"] = median(samples);
     state.counters["cpu_ms_per_frame"] =
         (cpuSeconds() - cpuBefore) * 1000 / double(std::max<size_t>(samples.size(), 1));
-    state.counters["jpeg_kb"] = double(frame.size()) * 3 / 4 / 1024;
+    state.counters["png_kb"] = double(frame.size()) * 3 / 4 / 1024;
+}
+
+void BM_DecodeAndPublishFrame(benchmark::State& state) {
+    measureDecodeAndPublish(state, pageLikeFrame());
 }
 BENCHMARK(BM_DecodeAndPublishFrame)
     ->UseManualTime()
@@ -163,6 +158,39 @@ std::unique_ptr<EngineHarness> openView(benchmark::State& state, std::string_vie
     }
     return harness;
 }
+
+// Text of several sizes and colours over a full 1024 x 768 page.
+std::string textPage() {
+    std::string html = "<!doctype html><body style='margin:8px;font:14px sans-serif'>";
+    for (int paragraph = 0; paragraph < 24; ++paragraph) {
+        html += "<p style='margin:4px;color:" + std::string(paragraph % 3 ? "#222" : "#c00") +
+                ";font-size:" + std::to_string(11 + paragraph % 5) +
+                "px'>Paragraph " + std::to_string(paragraph) +
+                ": the quick brown fox jumps over the lazy dog, 0123456789, "
+                "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG.</p>";
+    }
+    return html;
+}
+
+// The same path for a frame of a real page of text, as the engine encodes it.
+void BM_DecodeAndPublishEngineFrame(benchmark::State& state) {
+    auto harness = openView(state, textPage());
+    if (!harness) {
+        return;
+    }
+    harness->runUntil([&] { return harness->pixel(0, 0).has_value(); });
+    const auto frame = harness->captureScreenshot();
+    // The browser stops before the measurement, as for the synthetic frame.
+    harness.reset();
+    if (!frame) {
+        return state.SkipWithError("the engine gave no screenshot");
+    }
+    measureDecodeAndPublish(state, *frame);
+}
+BENCHMARK(BM_DecodeAndPublishEngineFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 constexpr std::string_view kAnimatedPage = R"(<!doctype html>
 <body style="margin:0;overflow:hidden">

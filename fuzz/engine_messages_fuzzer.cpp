@@ -3,7 +3,7 @@
 // size cap), decoded as replies and events, and read by every reader of event
 // parameters and command results the host has, whatever the method says, so
 // that a mistyped or missing field anywhere is met. Screencast frames go
-// through the JPEG decoder. Nothing may fail but by refusing, and what is
+// through the PNG decoder. Nothing may fail but by refusing, and what is
 // accepted must keep the promises the host relies on.
 //
 // The first input byte sets the size of the pieces; the rest is the stream.
@@ -39,8 +39,7 @@ void readFrame(const nlohmann::json& params) {
     if (!frame) {
         return;
     }
-    static JpegDecoder decoder;
-    if (const auto decoded = decoder.decode(frame->data)) {
+    if (const auto decoded = decodePngFrame(frame->data)) {
         check(decoded->width > 0 && decoded->width <= kMaxFrameSide);
         check(decoded->height > 0 && decoded->height <= kMaxFrameSide);
         check(decoded->pixels.size() == size_t(decoded->width) * size_t(decoded->height));

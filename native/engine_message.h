@@ -40,7 +40,7 @@ EngineMessage decodeEngineMessage(std::string_view text);
 // when the params miss a field or carry one of another type.
 
 struct ScreencastFrame {
-    std::string data;  // base64 JPEG
+    std::string data;  // base64 PNG
     int64_t ackId = 0;
 };
 std::optional<ScreencastFrame> readScreencastFrame(const nlohmann::json& params);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -15,8 +16,8 @@ class TextureRegistry;
 
 namespace native {
 
-// One decoded frame: opaque ARGB32 (BGRA bytes in memory), width pixels per
-// row.
+// One decoded frame: premultiplied ARGB32 (BGRA bytes in memory on this
+// little-endian machine), width pixels per row.
 struct DecodedFrame {
     std::vector<uint32_t> pixels;
     int width = 0;
@@ -26,21 +27,10 @@ struct DecodedFrame {
 // Frames larger than this on either side are refused rather than allocated.
 inline constexpr int kMaxFrameSide = 8192;
 
-// Turns the engine's base64 JPEG into pixels, straight to BGRA. Nothing for
-// data that is not base64, not a JPEG, or too large. Not thread-safe per
-// instance: each thread keeps its own.
-class JpegDecoder {
-public:
-    JpegDecoder();
-    ~JpegDecoder();
-    JpegDecoder(const JpegDecoder&) = delete;
-    JpegDecoder& operator=(const JpegDecoder&) = delete;
-
-    std::optional<DecodedFrame> decode(const std::string& base64Jpeg);
-
-private:
-    void* _handle;
-};
+// Turns the engine's base64 PNG into pixels, each row converted in place to
+// premultiplied BGRA as it is decoded, so the frame is written once. Nothing
+// for data that is not base64, not a whole PNG, or too large. Any thread.
+std::optional<DecodedFrame> decodePngFrame(std::string_view base64Png);
 
 // Decodes frames off the UI thread and publishes them to their textures.
 // Only the newest frame of each texture waits: one that arrives before the
@@ -53,7 +43,7 @@ public:
     FrameDecoder& operator=(const FrameDecoder&) = delete;
 
     // Any thread.
-    void submit(int64_t textureId, std::string base64Jpeg);
+    void submit(int64_t textureId, std::string base64Png);
 
     // Frames that could not be decoded so far (they are dropped).
     uint64_t droppedCount() const;

@@ -24,7 +24,6 @@ constexpr const char* kUnavailableCode = "engine-unavailable";
 
 // The highest frame size we ask for; the frames follow the device metrics.
 constexpr int kScreencastMaxSide = 8192;
-constexpr int kScreencastQuality = 80;
 
 // LoadingState indexes.
 constexpr int kLoadingNone = 0;
@@ -46,8 +45,9 @@ std::vector<EngineCommand> resizeCommands(ViewSize size, double ratio) {
               {"mobile", false}}},
             {"Page.stopScreencast", json::object()},
             {"Page.startScreencast",
-             {{"format", "jpeg"},
-              {"quality", kScreencastQuality},
+             // Lossless, so that text shows as the engine drew it; for the
+             // engine a PNG frame costs what a JPEG one does.
+             {{"format", "png"},
               {"maxWidth", kScreencastMaxSide},
               {"maxHeight", kScreencastMaxSide}}}};
 }

@@ -210,4 +210,9 @@ void WebviewPlugin::_onExit() {
     }
 }
 
+std::string WebviewPlugin::sessionOf(int64_t textureId) const {
+    const auto found = _views.find(textureId);
+    return found == _views.end() ? std::string() : found->second->sessionId();
+}
+
 }  // namespace native

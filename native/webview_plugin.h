@@ -51,6 +51,9 @@ public:
 
     // The running browser, for tests and measurements; null when none runs.
     const Engine* runningEngine() const { return _engine.get(); }
+    Engine* runningEngine() { return _engine.get(); }
+    // The engine's session of the view's page; empty when it has none.
+    std::string sessionOf(int64_t textureId) const;
 
 private:
     std::shared_ptr<Engine> engine() override;

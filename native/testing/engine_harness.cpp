@@ -118,6 +118,20 @@ bool EngineHarness::load(const std::string& url) {
     });
 }
 
+std::optional<std::string> EngineHarness::captureScreenshot() {
+    Engine* engine = _plugin->runningEngine();
+    if (!engine) {
+        return std::nullopt;
+    }
+    std::optional<EngineReply> reply;
+    engine->call("Page.captureScreenshot", {{"format", "png"}}, _plugin->sessionOf(_textureId),
+                 [&reply](const EngineReply& captured) { reply = captured; });
+    if (!runUntil([&] { return reply.has_value(); }) || reply->error) {
+        return std::nullopt;
+    }
+    return readStringField(reply->result, "data");
+}
+
 std::optional<uint32_t> EngineHarness::pixel(int x, int y) const {
     const tk::Image frame = _textures.frame(_textureId);
     if (frame.isEmpty() || x >= frame.width || y >= frame.height) {

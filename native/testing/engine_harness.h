@@ -59,6 +59,10 @@ public:
     const std::vector<tk::ChannelValue>& permissionRequests() const { return _permissionRequests; }
     void answerPermissions(tk::ChannelValue answer) { _permissionAnswer = std::move(answer); }
 
+    // The page as the engine draws it at this moment (Page.captureScreenshot),
+    // as base64 PNG; nothing when the engine refused.
+    std::optional<std::string> captureScreenshot();
+
     // The newest frame's pixel at (x, y) as 0xRRGGBB; nothing without a frame.
     std::optional<uint32_t> pixel(int x, int y) const;
     bool waitForPixel(int x, int y, uint32_t rgb);
@@ -80,7 +84,7 @@ private:
 };
 
 // Whether two colors 0xRRGGBB differ by at most tolerance in each channel
-// (frames are JPEG).
+// (pages blend colours at the edges of what they draw).
 bool closeColor(uint32_t a, uint32_t b, int tolerance = 40);
 
 }  // namespace native::testing

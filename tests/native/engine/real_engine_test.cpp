@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "native/testing/engine_harness.h"
+#include "native/testing/png_encoding.h"
 
 namespace native::testing {
 namespace {
@@ -100,6 +101,17 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
      {"text/html",
       "<!doctype html><script>workspaceHost.postMessage(document.visibilityState);"
       "</script>"}},
+    // Coloured text, fine lines and a gradient: what lossy frames get wrong
+    // first. The block at the top left is #3366cc.
+    {"/text",
+     {"text/html",
+      "<!doctype html><body style='margin:0;font:15px sans-serif'>"
+      "<div style='width:40px;height:40px;background:#3366cc'></div>"
+      "<p style='color:#d00'>Red text, small and thin: the quick brown fox.</p>"
+      "<p style='color:#00c;font-size:11px'>Blue text at eleven pixels, 0123456789.</p>"
+      "<div style='height:60px;background:linear-gradient(90deg,#f00,#0f0,#00f)'></div>"
+      "<div style='height:30px;border-top:1px solid #888;border-bottom:1px dotted #f0f'>"
+      "</div></body>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -200,6 +212,39 @@ TEST_F(RealEngine, FramesShowThePageAtTheSizeAsked) {
     ASSERT_TRUE(harness->call("setSize", List{1024.0, 768.0}).value);
     ASSERT_TRUE(harness->load(url("/green")));
     EXPECT_TRUE(harness->waitForPixel(1000, 700, kGreen)) << "the page did not follow the size";
+}
+
+// The frame in the texture is the page exactly as the engine draws it.
+TEST_F(RealEngine, AStillPageShowsEveryPixelAsTheEngineDrewIt) {
+    ASSERT_TRUE(harness->call("setSize", List{1024.0, 768.0}).value);
+    ASSERT_TRUE(harness->load(url("/text")));
+    ASSERT_TRUE(harness->waitForPixel(20, 20, 0x3366CC)) << "no frame of the page";
+    const auto captured = harness->captureScreenshot();
+    ASSERT_TRUE(captured) << "the engine gave no screenshot";
+    const auto screenshot = decodeBase64PngToRgba(*captured);
+    ASSERT_TRUE(screenshot) << "the screenshot is no PNG";
+    ASSERT_EQ(screenshot->width, 1024);
+    ASSERT_EQ(screenshot->height, 768);
+    size_t differing = 0;
+    const auto sameAsScreenshot = [&] {
+        const tk::Image frame = harness->textures().frame(harness->textureId());
+        if (frame.width != screenshot->width || frame.height != screenshot->height) {
+            return false;
+        }
+        differing = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                // The page is opaque: premultiplied or not, the same colour.
+                const uint8_t* rgba = &screenshot->bytes[(size_t(y) * 1024 + size_t(x)) * 4];
+                const uint32_t argb = uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 |
+                                      uint32_t(rgba[1]) << 8 | rgba[2];
+                differing += (*frame.pixels)[size_t(y) * size_t(frame.stride) + size_t(x)] != argb;
+            }
+        }
+        return differing == 0;
+    };
+    EXPECT_TRUE(harness->runUntil(sameAsScreenshot, std::chrono::seconds(5)))
+        << differing << " pixels differ from the engine's screenshot";
 }
 
 // A page that does not change sends no frames of its own: each resize of its
