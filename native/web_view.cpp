@@ -1,10 +1,12 @@
 #include "native/web_view.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "native/browser_process.h"
 #include "native/load_errors.h"
+#include "native/new_window_policy.h"
 #include "native/page_messages.h"
 #include "native/page_script.h"
 #include "native/start_page.h"
@@ -198,6 +200,7 @@ void WebView::onEngineExit() {
     }
     _documentRequest.clear();
     _contexts.clear();
+    _permissions.forgetAll();
     _sessionId.clear();
     _targetId.clear();
     _loading = false;
@@ -443,7 +446,7 @@ void WebView::onEvent(const EngineEvent& event) {
     } else if (method == "Page.windowOpen") {
         // New windows open in this view (the engine's own window for them is
         // closed by the plugin).
-        if (const auto url = readWindowOpenUrl(event.params)) {
+        if (const auto url = readWindowOpenUrl(event.params); url && opensInView(*url)) {
             std::weak_ptr<WebView> weak = weak_from_this();
             _engine->call("Page.navigate", {{"url", *url}}, _sessionId,
                           [weak](const EngineReply& reply) {
@@ -475,9 +478,11 @@ void WebView::onEvent(const EngineEvent& event) {
     } else if (method == "Runtime.executionContextDestroyed") {
         if (const auto id = readExecutionContextDestroyed(event.params)) {
             _contexts.erase(*id);
+            _permissions.forget(*id);
         }
     } else if (method == "Runtime.executionContextsCleared") {
         _contexts.clear();
+        _permissions.forgetAll();
     } else if (method == "Runtime.bindingCalled") {
         _onBindingCalled(event.params);
     }
@@ -537,11 +542,14 @@ void WebView::_onBindingCalled(const json& params) {
 
 void WebView::_askPermission(const ExecutionContext& context, int64_t askId,
                              webview::WebviewPermissionKind kind, bool isUserInitiated) {
-    const std::string_view permission = permissionDescriptorName(kind);
-    // An opaque origin ("null", sandboxed frames, data: documents) cannot
-    // hold a grant, so there is nothing to ask.
-    if (permission.empty() || context.origin.empty() || context.origin == "null") {
+    auto grant = _grantFor(context, kind);
+    const auto decision = grant ? _permissions.request(kind, context.id, askId)
+                                : PermissionBroker::Decision{PermissionBroker::Action::refuse};
+    if (decision.action == PermissionBroker::Action::refuse) {
         return _answerPermission(context.id, askId, false);
+    }
+    if (decision.action == PermissionBroker::Action::wait) {
+        return;
     }
     const std::string url = context.frameId == _targetId && _url ? *_url : context.origin;
     std::weak_ptr<WebView> weak = weak_from_this();
@@ -549,28 +557,41 @@ void WebView::_askPermission(const ExecutionContext& context, int64_t askId,
         "permissionRequested",
         ChannelValue::Map{
             {"url", url}, {"permissionKind", int(kind)}, {"isUserInitiated", isUserInitiated}},
-        [weak, contextId = context.id, origin = context.origin, askId,
-         permission = std::string(permission)](const ChannelValue& result,
-                                               std::exception_ptr error) {
-            auto view = weak.lock();
-            if (!view || !view->_engine) {
-                return;
+        [weak, ticket = decision.ticket, grant = std::move(grant)](const ChannelValue& result,
+                                                                   std::exception_ptr error) {
+            if (auto view = weak.lock(); view && view->_engine) {
+                view->_onPermissionAnswer(ticket, grant, !error && result == ChannelValue(true));
             }
-            if (error || result != ChannelValue(true)) {
-                return view->_answerPermission(contextId, askId, false);
-            }
-            // Granted to the origin that the engine says asked, before the
-            // page's request goes on.
-            view->_engine->call("Browser.setPermission",
-                                {{"permission", {{"name", permission}}},
-                                 {"setting", "granted"},
-                                 {"origin", origin}},
-                                "", [weak, contextId, askId](const EngineReply& granted) {
-                                    if (auto view = weak.lock(); view && view->_engine) {
-                                        view->_answerPermission(contextId, askId, !granted.error);
-                                    }
-                                });
         });
+}
+
+void WebView::_onPermissionAnswer(uint64_t ticket, std::optional<json> grant, bool allowed) {
+    const auto waiters = _permissions.answer(ticket, allowed);
+    if (!waiters) {
+        return;
+    }
+    const auto answerAll = [weak = weak_from_this(), waiters = *waiters](bool allowed) {
+        if (auto view = weak.lock(); view && view->_engine) {
+            for (const PermissionBroker::Waiter& waiter : waiters) {
+                view->_answerPermission(waiter.contextId, waiter.askId, allowed);
+            }
+        }
+    };
+    if (!allowed) {
+        return answerAll(false);
+    }
+    // Granted to the document that the engine says asked, before the page's
+    // request goes on.
+    _engine->call("Browser.setPermission", std::move(*grant), "",
+                  [answerAll](const EngineReply& granted) { answerAll(!granted.error); });
+}
+
+std::optional<json> WebView::_grantFor(const ExecutionContext& context,
+                                       webview::WebviewPermissionKind kind) const {
+    const auto top = std::ranges::find_if(_contexts, [this](const auto& entry) {
+        return entry.second.isDefault && entry.second.frameId == _targetId;
+    });
+    return permissionGrant(kind, context, top == _contexts.end() ? nullptr : &top->second);
 }
 
 void WebView::_answerPermission(int64_t contextId, int64_t askId, bool allowed) {

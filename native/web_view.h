@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "native/engine.h"
+#include "native/permission_broker.h"
 #include "native/view_input.h"
 #include "toolkit/platform/native_channels.h"
 #include "webview/enums.h"
@@ -87,6 +88,10 @@ private:
     void _onBindingCalled(const nlohmann::json& params);
     void _askPermission(const ExecutionContext& context, int64_t askId,
                         webview::WebviewPermissionKind kind, bool isUserInitiated);
+    void _onPermissionAnswer(uint64_t ticket, std::optional<nlohmann::json> grant, bool allowed);
+    // permissionGrant() for the document of context in this page.
+    std::optional<nlohmann::json> _grantFor(const ExecutionContext& context,
+                                            webview::WebviewPermissionKind kind) const;
     void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
     void _refreshHistory();
     void _emit(const char* type, tk::ChannelValue value);
@@ -121,6 +126,7 @@ private:
     // The page's execution contexts by id: a binding call's context, never
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;
+    PermissionBroker _permissions;
 };
 
 }  // namespace native

@@ -1,6 +1,7 @@
 #include "native/testing/engine_harness.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "toolkit/platform/channel_errors.h"
 
@@ -46,18 +47,29 @@ EngineHarness::Outcome EngineHarness::initialize() {
     _textureId = (*outcome.value)["textureId"].asInt();
     const std::string name = "dev.workspace.webview/" + std::to_string(_textureId);
     _view.emplace(name, _messenger);
-    _view->setMethodCallHandler([this](const tk::MethodCall& call) -> tk::ChannelValue {
+    _view->setMethodCallHandler([this](const tk::MethodCall& call) {
         if (call.method != "permissionRequested") {
             throw tk::MissingPluginException("Unknown method " + call.method);
         }
         _permissionRequests.push_back(call.arguments);
-        return _permissionAnswer;
+        if (!_holdingPermissions) {
+            return tk::Future<tk::ChannelValue>::value(_permissionAnswer);
+        }
+        return _heldPermissions.emplace_back().future();
     });
     _subscription =
         tk::EventChannel(name + "/events", _messenger)
             .receiveBroadcastStream()
             .listen([this](const tk::ChannelValue& event) { _events.push_back(event); });
     return outcome;
+}
+
+void EngineHarness::answerHeldPermissions(tk::ChannelValue answer) {
+    _holdingPermissions = false;
+    for (tk::Completer<tk::ChannelValue>& held : std::exchange(_heldPermissions, {})) {
+        held.complete(answer);
+    }
+    _loop.runUntilIdle();
 }
 
 EngineHarness::Outcome EngineHarness::call(const std::string& method, tk::ChannelValue arguments) {

@@ -58,6 +58,10 @@ public:
     // Permission requests asked so far, and the answer given to the next ones.
     const std::vector<tk::ChannelValue>& permissionRequests() const { return _permissionRequests; }
     void answerPermissions(tk::ChannelValue answer) { _permissionAnswer = std::move(answer); }
+    // The next requests wait, as they do in front of a user, until
+    // answerHeldPermissions() answers them all.
+    void holdPermissions() { _holdingPermissions = true; }
+    void answerHeldPermissions(tk::ChannelValue answer);
 
     // The page as the engine draws it at this moment (Page.captureScreenshot),
     // as base64 PNG; nothing when the engine refused.
@@ -81,6 +85,8 @@ private:
     std::vector<tk::ChannelValue> _events;
     std::vector<tk::ChannelValue> _permissionRequests;
     tk::ChannelValue _permissionAnswer;
+    bool _holdingPermissions = false;
+    std::vector<tk::Completer<tk::ChannelValue>> _heldPermissions;
 };
 
 // Whether two colors 0xRRGGBB differ by at most tolerance in each channel

@@ -249,8 +249,26 @@ same_text() {
   ((tw >= umlauts_w - 4 && tw <= umlauts_w + 4 && top - iy == umlauts_top))
 }
 expect "no reload: the input still holds the typed umlauts" same_text
+# A page refused once is refused again unasked, as browsers do, until it
+# loads anew: the second ask brings no dialog.
+click $((bx + bw / 2)) $((by + bh / 2))
+sleep 2
+expect "a page once refused is not asked again" dialog_gone
+expect "the page sees the second refusal" chip_is "$falling" "$rising"
+# The reload button: the dark glyph at the right end of the address field.
+shoot current
+read -r rx ry rw rh <<<"$(query box 000000 90 1180 70 60 40)"
+click $((rx + rw / 2)) $((ry + rh / 2))
+reloaded() {
+  shoot current
+  local refused
+  refused=$(query count "$falling" 40 "$bx" $((by + bh)) "$bw" 70)
+  why="$refused pixels of the refusal's colour under the camera button"
+  ((refused < 50))
+}
+expect "the reload button loads the page anew" reloaded
 ask_camera Allow
-expect "the page still runs: it sees the grant, its chip turns green" chip_is "$rising" "$falling"
+expect "the new page sees the grant: its chip turns green" chip_is "$rising" "$falling"
 shoot allowed
 
 # The browser and its renderers, and the folder of its profile, go with the

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "native/testing/engine_harness.h"
+
+// Hostile pages against the real engine: what a page or a frame of another
+// origin does stays inside its own document, and a page's asks cost the
+// user one dialog at most.
+namespace native::testing {
+namespace {
+
+using List = tk::ChannelValue::List;
+using Map = tk::ChannelValue::Map;
+using nlohmann::json;
+
+// Posts a value to the application from the top document, or through its
+// parent from a frame (embedding pages relay it).
+constexpr const char* kReport =
+    "const report = (value) => window.top === window ? workspaceHost.postMessage(value)"
+    " : parent.postMessage(value, '*');";
+
+constexpr const char* kRelay =
+    "<script>onmessage = (e) => workspaceHost.postMessage(e.data);</script>";
+
+std::string block(const std::string& onclick) {
+    return "<div style='width:400px;height:300px;background:#00f' onclick=\"" + onclick +
+           "\"></div>";
+}
+
+std::string page(const std::string& body) {
+    return "<!doctype html><body style='margin:0'>" + body + "</body>";
+}
+
+std::string frame(const std::string& src, const std::string& allow = "") {
+    return "<iframe src='" + src + "' allow='" + allow +
+           "' style='border:0;width:400px;height:300px;display:block'></iframe>";
+}
+
+// Script that, run in a document, tells which document ran it.
+constexpr const char* kTellsWhereItRan =
+    "javascript:workspaceHost.postMessage('ran in ' + location.href)";
+
+// Says whether it held the camera before asking, then asks and reports the
+// outcome and the permission state after it.
+std::string cameraPage() {
+    return std::string("<!doctype html><script>") + kReport +
+           "const state = async () => (await navigator.permissions.query({name: 'camera'}))"
+           ".state;"
+           "onload = async () => {"
+           "  const before = await state();"
+           "  let outcome;"
+           "  try { await navigator.mediaDevices.getUserMedia({video: true}); outcome = 'stream'; }"
+           "  catch (e) { outcome = e.name; }"
+           "  report({before, outcome, after: await state()});"
+           "};</script>";
+}
+
+// Pages that every site of these tests serves.
+std::map<std::string, TestHttpServer::Page> sitePages() {
+    const auto html = [](std::string body) { return TestHttpServer::Page{"text/html", body}; };
+    return {
+        {"/camera", html(cameraPage())},
+        {"/red", html(page("<div style='height:100px;background:#f00'></div>"))},
+        // Tells the test when it has stood for a while.
+        {"/settles", html("<script>setTimeout(() => workspaceHost.postMessage('settled'), "
+                          "1000);</script>")},
+        {"/frame-opens-javascript",
+         html(page(block(std::string("window.open(&quot;") + kTellsWhereItRan +
+                         "&quot;); setTimeout(() => parent.postMessage('settled', '*'), "
+                         "1000)")))},
+        // A hundred requests at once, then word that they are all out.
+        {"/camera-flood",
+         html(std::string("<script>") + kReport +
+              "onload = async () => {"
+              "  const asks = Array.from({length: 100}, () => navigator.mediaDevices"
+              "    .getUserMedia({video: true}).then(() => 'stream', (e) => e.name));"
+              "  setTimeout(() => workspaceHost.postMessage('asked'), 500);"
+              "  report(await Promise.all(asks));"
+              "};</script>")},
+        // Asks again after each refusal, ten times.
+        {"/camera-again", html(std::string("<script>") + kReport +
+                               "onload = async () => {"
+                               "  const outcomes = [];"
+                               "  setTimeout(() => workspaceHost.postMessage('asked'), 500);"
+                               "  for (let i = 0; i < 10; ++i) {"
+                               "    try { await navigator.mediaDevices.getUserMedia({video: true});"
+                               "          outcomes.push('stream'); }"
+                               "    catch (e) { outcomes.push(e.name); }"
+                               "  }"
+                               "  report(outcomes);"
+                               "};</script>")},
+        // A thousand asks straight through the binding, as a hostile page can.
+        {"/raw-asks",
+         html("<script>for (let id = 1; id <= 1000; ++id) {"
+              "  __workspaceHost(JSON.stringify({kind: 'permission', id, permission: 'camera',"
+              "    userInitiated: false})); }"
+              "setTimeout(() => workspaceHost.postMessage('asked'), 500);"
+              "setTimeout(() => workspaceHost.postMessage('sent'), 1000);</script>")},
+    };
+}
+
+// Another site's pages, which embed or lead to `other`.
+std::map<std::string, TestHttpServer::Page> embeddingPages(const TestHttpServer& other) {
+    const auto html = [](std::string body) { return TestHttpServer::Page{"text/html", body}; };
+    return {
+        {"/embeds-javascript-opener",
+         html(page(frame(other.url("/frame-opens-javascript")) + kRelay))},
+        {"/opens-javascript-and-leaves",
+         html(page(block(std::string("window.open(&quot;") + kTellsWhereItRan +
+                         "&quot;); location = '" + other.url("/settles") + "'")))},
+        {"/opens-data",
+         html(page("<a target='_blank' href=\"data:text/html,<script>workspaceHost.postMessage("
+                   "'ran in data')</script>\" onclick=\"setTimeout(() => "
+                   "workspaceHost.postMessage('settled'), 1000)\" style='display:block;"
+                   "width:400px;height:300px;background:#00f'>data</a>"))},
+        {"/embeds-camera", html(page(frame(other.url("/camera"), "camera") + kRelay))},
+    };
+}
+
+class PageConfinement : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness = new EngineHarness();
+        const auto created = harness->initialize();
+        ASSERT_TRUE(created.value) << created.error;
+        ASSERT_TRUE(harness->call("setSize", List{400.0, 300.0}).value);
+    }
+    static void TearDownTestSuite() { delete harness; }
+
+    // Two sites of their own for each test: a permission granted to one
+    // stays with the browser.
+    void SetUp() override {
+        other = std::make_unique<TestHttpServer>(sitePages());
+        auto pages = sitePages();
+        pages.merge(embeddingPages(*other));
+        site = std::make_unique<TestHttpServer>(pages);
+    }
+
+    static void click(double x, double y) {
+        ASSERT_TRUE(harness->call("setCursorPos", List{x, y}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
+    }
+
+    // The first web message from index from on that is not one of the
+    // page's progress words, decoded.
+    static std::optional<json> report(size_t from) {
+        std::optional<json> found;
+        harness->waitForEvent("webMessageReceived", from, [&](const tk::ChannelValue& value) {
+            const json decoded = json::parse(value.asString());
+            if (decoded == "asked" || decoded == "settled") {
+                return false;
+            }
+            found = decoded;
+            return true;
+        });
+        return found;
+    }
+
+    static bool messageArrives(const std::string& word, size_t from) {
+        return harness->waitForEvent("webMessageReceived", from, [&](const tk::ChannelValue& v) {
+            return json::parse(v.asString()) == word;
+        });
+    }
+
+    // A camera page's ask, answered now with answer; the page's report.
+    static std::optional<json> askCamera(const std::string& url, const tk::ChannelValue& answer) {
+        harness->answerPermissions(answer);
+        const size_t from = harness->events().size();
+        if (!harness->call("loadUrl", url).value) {
+            return std::nullopt;
+        }
+        return report(from);
+    }
+
+    static inline EngineHarness* harness = nullptr;
+    std::unique_ptr<TestHttpServer> other;
+    std::unique_ptr<TestHttpServer> site;
+};
+
+// A new window's address that is no document of its own (a script, a data:
+// document) must not be put in the view's page: the script would run in
+// whatever document that holds by then.
+TEST_F(PageConfinement, NewWindowsThatAreNoNavigationStayOutOfTheView) {
+    for (const char* path :
+         {"/embeds-javascript-opener", "/opens-javascript-and-leaves", "/opens-data"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(harness->load(site->url(path)));
+        ASSERT_TRUE(harness->waitForPixel(200, 150, 0x0000FF)) << "no frame";
+        const size_t from = harness->events().size();
+        click(200, 150);
+        EXPECT_TRUE(messageArrives("settled", from)) << harness->describeEvents(from);
+        for (size_t i = from; i < harness->events().size(); ++i) {
+            const tk::ChannelValue& event = harness->events()[i];
+            const std::string type = event["type"].asString();
+            if (type == "webMessageReceived") {
+                EXPECT_EQ(event["value"].asString().find("ran in"), std::string::npos)
+                    << event["value"].asString();
+            } else if (type == "urlChanged") {
+                EXPECT_TRUE(event["value"].asString().starts_with("http"))
+                    << event["value"].asString();
+            }
+        }
+    }
+}
+
+TEST_F(PageConfinement, AnAskEndsWithItsDocumentAndALateAllowGrantsNothing) {
+    harness->holdPermissions();
+    const size_t asked = harness->permissionRequests().size();
+    ASSERT_TRUE(harness->call("loadUrl", site->url("/camera")).value);
+    ASSERT_TRUE(harness->runUntil([&] { return harness->permissionRequests().size() > asked; }));
+    ASSERT_TRUE(harness->load(other->url("/red")));
+    harness->answerHeldPermissions(true);
+
+    const auto again = askCamera(site->url("/camera"), false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["before"], "prompt") << "the departed page got the camera: " << *again;
+    EXPECT_EQ((*again)["outcome"], "NotAllowedError");
+    EXPECT_EQ(harness->permissionRequests().size(), asked + 2) << "the new visit was not asked";
+}
+
+// The engine's embedded form of the grant: the frame's origin inside this
+// page, nothing else.
+TEST_F(PageConfinement, AFrameIsGrantedInsideItsPageOnly) {
+    const size_t asked = harness->permissionRequests().size();
+    const auto framed = askCamera(site->url("/embeds-camera"), true);
+    ASSERT_TRUE(framed) << harness->describeEvents(0);
+    // This machine has no camera: granted, the engine looks for one.
+    EXPECT_EQ((*framed)["outcome"], "NotFoundError") << "the allowed frame was refused";
+    EXPECT_EQ((*framed)["after"], "granted");
+    ASSERT_EQ(harness->permissionRequests().size(), asked + 1);
+    EXPECT_EQ(harness->permissionRequests().back()["url"],
+              tk::ChannelValue(other->url("/").substr(0, other->url("/").size() - 1)))
+        << "the frame's origin asks";
+
+    const auto alone = askCamera(other->url("/camera"), false);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ((*alone)["before"], "prompt") << "the frame's origin got the camera on its own";
+    EXPECT_EQ((*alone)["outcome"], "NotAllowedError");
+}
+
+// However a page asks, the user sees one dialog, and its answer reaches
+// every request.
+TEST_F(PageConfinement, AFloodOfAsksMakesOneDialog) {
+    struct Case {
+        const char* path;
+        tk::ChannelValue answer;
+        json reported;
+    };
+    const Case cases[] = {
+        {"/camera-flood", true, json(std::vector<std::string>(100, "NotFoundError"))},
+        {"/camera-again", false, json(std::vector<std::string>(10, "NotAllowedError"))},
+        {"/raw-asks", false, "sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TestHttpServer fresh(sitePages());
+        harness->holdPermissions();
+        const size_t asked = harness->permissionRequests().size();
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("loadUrl", fresh.url(c.path)).value);
+        ASSERT_TRUE(messageArrives("asked", from)) << harness->describeEvents(from);
+        harness->answerHeldPermissions(c.answer);
+        EXPECT_EQ(report(from), c.reported) << harness->describeEvents(from);
+        EXPECT_EQ(harness->permissionRequests().size(), asked + 1);
+    }
+}
+
+}  // namespace
+}  // namespace native::testing
