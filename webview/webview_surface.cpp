@@ -52,9 +52,14 @@ public:
         _focusNode.onText = [this](const tk::TextInputEvent& text) {
             _forward(_controller()._insertText(text.utf8));
         };
+        // The focus also leaves for a dialog and comes back when it closes:
+        // typing goes on where it was.
         _focusNode.onFocusChange = [this](bool focused) {
-            if (!focused) {
-                context().binding().window().stopTextInput();
+            tk::Window& window = context().binding().window();
+            if (focused) {
+                window.startTextInput(_caretRect);
+            } else {
+                window.stopTextInput();
             }
         };
     }
@@ -166,9 +171,9 @@ private:
     // window sends typed text only while it takes text input; the caret is
     // the page's own, so the input method shows its candidates at the press.
     void _onPointerDown(const tk::PointerEvent& event) {
-        _focusNode.requestFocus(context());
-        context().binding().window().startTextInput(
-            tk::Rect::fromLTWH(event.position.dx, event.position.dy, 1, kCaretHeight));
+        _caretRect = tk::Rect::fromLTWH(event.position.dx, event.position.dy, 1, kCaretHeight);
+        tk::requestFocus(_focusNode, context());
+        context().binding().window().startTextInput(_caretRect);
         _pointerKind = event.device;
         if (_isTouch(event)) {
             _sendTouch(WebviewPointerEventKind::down, event);
@@ -225,6 +230,7 @@ private:
     tk::MouseCursor _currentCursor = tk::MouseCursor::basic;
     tk::StreamSubscription _cursorSubscription;
     tk::FocusNode _focusNode;
+    tk::Rect _caretRect;
     // Shared with the replies, which may come after the state is gone.
     std::shared_ptr<bool> _failing = std::make_shared<bool>(false);
     // Gone with the state; the first frame's callback may come later.

@@ -2,7 +2,10 @@
 
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/binding.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
+#include "toolkit/widgets/offstage.h"
 
 namespace tk {
 namespace {
@@ -36,10 +39,76 @@ std::vector<OverlayEntryPtr> PageRoute::createOverlayEntries() {
     })};
 }
 
-ModalRoute::ModalRoute(WidgetBuilder builder, bool barrierDismissible, Color barrierColor)
+ModalRoute::ModalRoute(WidgetBuilder builder, bool barrierDismissible, Color barrierColor,
+                       Duration inputDelay)
     : barrierDismissible(barrierDismissible),
       barrierColor(barrierColor),
+      inputDelay(inputDelay),
       _builder(std::move(builder)) {}
+
+bool ModalRoute::acceptsInput() const {
+    if (inputDelay <= Duration::zero()) {
+        return true;
+    }
+    return _inputFrom.has_value() && isActive() &&
+           navigator()->context().binding().loop().now() >= *_inputFrom;
+}
+
+void ModalRoute::didPush() {
+    const std::weak_ptr<Route> self = weak_from_this();
+    _focusScope->onKey = [self](const KeyEvent& event) {
+        const auto route = std::static_pointer_cast<ModalRoute>(self.lock());
+        return route && route->_onKey(event);
+    };
+    _focusScope->blocksInput = [self] {
+        const auto route = std::static_pointer_cast<ModalRoute>(self.lock());
+        return !route || !route->acceptsInput();
+    };
+    // Now, not when the content is first built: keys that come before the
+    // next frame are the dialog's already.
+    BuildContext& context = navigator()->context();
+    attachFocus(*_focusScope, context);
+    context.binding().focus().pushModal(*_focusScope);
+}
+
+void ModalRoute::didPop() {
+    ++*_generation;
+    _focusScope->onKey = nullptr;
+    _focusScope->blocksInput = nullptr;
+    if (FocusScopeNode* parent = _focusScope->scope()) {
+        if (FocusManager* manager = parent->manager()) {
+            manager->popModal(*_focusScope);
+        }
+        parent->detach(*_focusScope);
+    }
+}
+
+void ModalRoute::didBecomeCurrent() {
+    _inputFrom.reset();
+    if (inputDelay <= Duration::zero()) {
+        return;
+    }
+    // The delay runs from the frame that shows the route on top, which is
+    // when the user can first see it.
+    WidgetsBinding& binding = navigator()->context().binding();
+    binding.addPostFrameCallback([self = weak_from_this(), generation = ++*_generation,
+                                  &binding] {
+        const auto route = std::static_pointer_cast<ModalRoute>(self.lock());
+        if (route && *route->_generation == generation && route->isCurrent()) {
+            route->_inputFrom = binding.loop().now() + route->inputDelay;
+        }
+    });
+}
+
+bool ModalRoute::_onKey(const KeyEvent& event) {
+    if (event.key != KeyEvent::Key::escape) {
+        return false;
+    }
+    if (event.kind == KeyEvent::Kind::down && barrierDismissible && isCurrent()) {
+        navigator()->pop();
+    }
+    return true;
+}
 
 std::vector<OverlayEntryPtr> ModalRoute::createOverlayEntries() {
     auto barrier = std::make_shared<OverlayEntry>(
@@ -56,7 +125,18 @@ std::vector<OverlayEntryPtr> ModalRoute::createOverlayEntries() {
                 }
             });
         });
-    return {std::move(barrier), std::make_shared<OverlayEntry>(_builder)};
+    auto content = std::make_shared<OverlayEntry>(
+        [route = std::weak_ptr(shared_from_this()), scope = _focusScope,
+         builder = _builder](BuildContext& context) {
+            return std::make_shared<FocusScope>(
+                scope, std::make_shared<AbsorbPointer>(
+                           [route] {
+                               const auto alive = std::static_pointer_cast<ModalRoute>(route.lock());
+                               return !alive || !alive->acceptsInput();
+                           },
+                           builder(context)));
+        });
+    return {std::move(barrier), std::move(content)};
 }
 
 Navigator::Navigator(WidgetPtr home, KeyPtr key)
@@ -94,6 +174,7 @@ void NavigatorState::dispose() {
     // Whoever waits for a route still on the stack learns that it is gone.
     std::vector<RoutePtr> routes = std::move(_routes);
     for (const RoutePtr& route : routes) {
+        route->didPop();
         route->_navigator = nullptr;
         route->_result->deliver({});
     }
@@ -122,7 +203,9 @@ void NavigatorState::_push(RoutePtr route, RouteResult result) {
     route->_overlayEntries = std::move(entries);
     route->_navigator = this;
     route->_result = std::move(result);
-    _routes.push_back(std::move(route));
+    _routes.push_back(route);
+    route->didPush();
+    route->didBecomeCurrent();
 }
 
 void NavigatorState::pop(std::any result) {
@@ -137,7 +220,11 @@ void NavigatorState::pop(std::any result) {
             entry->remove();
         }
     }
+    route->didPop();
     route->_navigator = nullptr;
+    if (!_routes.empty()) {
+        _routes.back()->didBecomeCurrent();
+    }
     route->_result->deliver(std::move(result));
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/async/future.h"
 #include "toolkit/controls/overlay.h"
 #include "toolkit/core/color.h"
+#include "toolkit/focus/focus_node.h"
 
 namespace tk {
 
@@ -60,6 +61,12 @@ public:
 protected:
     // Bottom to top; called once, when the route is pushed.
     virtual std::vector<OverlayEntryPtr> createOverlayEntries() = 0;
+    // The route is on the stack, right after its push.
+    virtual void didPush() {}
+    // The route left the stack (popped, or its navigator went away).
+    virtual void didPop() {}
+    // The route came on top: pushed, or the route above it popped.
+    virtual void didBecomeCurrent() {}
 
 private:
     friend class NavigatorState;
@@ -85,22 +92,48 @@ private:
 
 // A route over the ones below it: a barrier covering everything beneath
 // takes every pointer event, and the route's content lies above it. A tap on
-// the barrier of a dismissible route pops it without a result.
+// the barrier of a dismissible route, or Escape, pops it without a result.
+//
+// It holds the keyboard while it is on the stack: keys and text go to its
+// content only (Tab and Shift+Tab move between its controls, none of which
+// has the focus at first), and the focus goes back to what had it when the
+// route leaves.
+//
+// With an input delay the content answers no press and no key until it has
+// been on screen, on top, for that long since it was last drawn there: a
+// click or key meant for what was there before must not answer it.
 class ModalRoute : public Route {
 public:
     static constexpr Color kBarrierColor{0x8A000000};
 
     explicit ModalRoute(WidgetBuilder builder, bool barrierDismissible = true,
-                        Color barrierColor = kBarrierColor);
+                        Color barrierColor = kBarrierColor,
+                        Duration inputDelay = Duration::zero());
 
     const bool barrierDismissible;
     const Color barrierColor;
+    const Duration inputDelay;
+
+    // Whether the content takes input now (see the input delay).
+    bool acceptsInput() const;
 
 protected:
     std::vector<OverlayEntryPtr> createOverlayEntries() override;
+    void didPush() override;
+    void didPop() override;
+    void didBecomeCurrent() override;
 
 private:
+    bool _onKey(const KeyEvent& event);
+
     WidgetBuilder _builder;
+    // Shared with the widgets that show it, which may outlive the route.
+    const std::shared_ptr<FocusScopeNode> _focusScope = std::make_shared<FocusScopeNode>();
+    // When the content starts taking input; none until it has been drawn
+    // on top.
+    std::optional<TimePoint> _inputFrom;
+    // Tells a frame callback that came too late that the route changed.
+    std::shared_ptr<int> _generation = std::make_shared<int>(0);
 };
 
 // A stack of routes shown in an overlay, the top one in front. The first

@@ -1,6 +1,7 @@
 #include "toolkit/controls/pressable.h"
 
 #include "toolkit/core/errors.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
 
@@ -9,6 +10,15 @@ namespace {
 
 class PressableState : public State<Pressable> {
 public:
+    void initState() override {
+        _focus.onKey = [this](const KeyEvent& event) { return _onKey(event); };
+        _focus.onFocusChange = [this](bool focused) { setState([&] { _focused = focused; }); };
+        _focus.traversalRect = [this] {
+            return _enabled() ? windowRectOf(context()) : std::nullopt;
+        };
+        attachFocus(_focus, context());
+    }
+
     void didUpdateWidget(const Pressable&) override {
         // Disabled mid-press, it gets no tap up that would clear the press.
         if (!_enabled()) {
@@ -23,21 +33,39 @@ public:
             taps.onTapDown = [this](const TapDownDetails&) { _setPressed(true); };
             taps.onTapUp = [this](const TapUpDetails&) { _setPressed(false); };
             taps.onTapCancel = [this] { _setPressed(false); };
-            taps.onTap = [this] {
-                // A copy: the callback may replace the widget that holds it.
-                const std::function<void()> onTap = widget().onTap;
-                onTap();
-            };
+            taps.onTap = [this] { _activate(); };
         }
         return std::make_shared<MouseRegion>(
             _hoverHandlers(enabled),
             std::make_shared<GestureDetector>(
-                std::move(taps), widget().builder(enabled && _hovered, enabled && _pressed),
+                std::move(taps),
+                std::make_shared<FocusRing>(
+                    enabled && _focused,
+                    widget().builder(enabled && _hovered, enabled && _pressed)),
                 HitTestBehavior::opaque));
     }
 
 private:
     bool _enabled() const { return bool(widget().onTap); }
+
+    void _activate() {
+        // A copy: the callback may replace the widget that holds it.
+        const std::function<void()> onTap = widget().onTap;
+        onTap();
+    }
+
+    // Space and Enter press the focused button, as a click would.
+    bool _onKey(const KeyEvent& event) {
+        const bool activates =
+            event.key == KeyEvent::Key::space || event.key == KeyEvent::Key::enter;
+        if (!activates || event.ctrl || event.alt || event.meta || !_enabled()) {
+            return false;
+        }
+        if (event.kind == KeyEvent::Kind::down) {
+            _activate();
+        }
+        return true;
+    }
 
     // Kept while the press stays enabled (or disabled), so that a rebuild
     // hands the region the handlers it has.
@@ -64,6 +92,8 @@ private:
     }
 
     MouseRegionHandlersPtr _hover;
+    FocusNode _focus;
+    bool _focused = false;
     bool _hovered = false;
     bool _pressed = false;
 };

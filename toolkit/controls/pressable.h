@@ -11,7 +11,8 @@ namespace tk {
 // a press starts or ends. Without onTap it is disabled: no cursor of its own
 // (what lies beneath decides), no taps, and builder always hears "neither
 // hovered nor pressed"; it still follows the mouse, so it shows the hover at
-// once when it is enabled under the mouse.
+// once when it is enabled under the mouse. An enabled one is a stop of Tab
+// traversal: focused, it shows the focus ring, and Space or Enter press it.
 class Pressable : public StatefulWidget {
 public:
     using Builder = std::function<WidgetPtr(bool hovered, bool pressed)>;

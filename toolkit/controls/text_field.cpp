@@ -58,7 +58,7 @@ public:
         if (widget().options.autofocus) {
             // After the frame that lays the field out, so that the input
             // method learns where its caret is.
-            _afterFrame([this] { _focus.requestFocus(context()); });
+            _afterFrame([this] { requestFocus(_focus, context()); });
         }
     }
 
@@ -247,7 +247,7 @@ private:
         if ((event.buttons & kPrimaryButton) == 0) {
             return;
         }
-        _focus.requestFocus(context());
+        requestFocus(_focus, context());
         _selecting = true;
         _moveCaret(_offsetAt(event.position), false);
     }

@@ -16,6 +16,18 @@ bool RenderBehaviorBox::hitTest(HitTestResult& result, Offset position) {
     return hit;
 }
 
+bool RenderAbsorbPointer::hitTest(HitTestResult& result, Offset position) {
+    if (!_absorbing || !_absorbing()) {
+        return RenderBox::hitTest(result, position);
+    }
+    HitTestResult unused(result.position());
+    if (!RenderBox::hitTest(unused, position)) {
+        return false;
+    }
+    result.add(*this, position);
+    return true;
+}
+
 bool RenderBehaviorBox::hitTestSelf(Offset) {
     return _behavior == HitTestBehavior::opaque;
 }

@@ -91,4 +91,18 @@ public:
     bool hitTest(HitTestResult&, Offset) override { return false; }
 };
 
+// While absorbing answers true, a hit on its child stops here: the child
+// hears nothing, and neither does what lies beneath. Asked at every hit
+// test, so that it may depend on the time.
+class RenderAbsorbPointer : public RenderBox {
+public:
+    explicit RenderAbsorbPointer(std::function<bool()> absorbing)
+        : _absorbing(std::move(absorbing)) {}
+    void setAbsorbing(std::function<bool()> absorbing) { _absorbing = std::move(absorbing); }
+    bool hitTest(HitTestResult& result, Offset position) override;
+
+private:
+    std::function<bool()> _absorbing;
+};
+
 }  // namespace tk

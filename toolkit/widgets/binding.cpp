@@ -5,7 +5,6 @@
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/layer.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
@@ -37,9 +36,6 @@ WidgetsBinding::~WidgetsBinding() {
         _buildOwner.unmountRoot(std::move(_root));
     }
     _pipeline.setRoot(nullptr);
-    if (_focused != nullptr) {
-        _focused->_binding = nullptr;
-    }
 }
 
 void WidgetsBinding::runApp(WidgetPtr app) {
@@ -251,15 +247,11 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
 }
 
 void WidgetsBinding::handleKeyEvent(const KeyEvent& event) {
-    if (_focused != nullptr && _focused->onKey) {
-        guarded("while handling a key", [&] { _focused->onKey(event); });
-    }
+    _focus.handleKey(event);
 }
 
 void WidgetsBinding::handleTextInput(const TextInputEvent& event) {
-    if (_focused != nullptr && _focused->onText) {
-        guarded("while handling text input", [&] { _focused->onText(event); });
-    }
+    _focus.handleText(event);
 }
 
 void WidgetsBinding::handleResize(Size size) {
@@ -274,29 +266,6 @@ void WidgetsBinding::handleDevicePixelRatioChange() {
     // the next frame.
     handleResize(_window.size());
     _devicePixelRatioChanges.notifyListeners();
-}
-
-void WidgetsBinding::setFocus(FocusNode* node) {
-    if (node == _focused) {
-        return;
-    }
-    FocusNode* previous = _focused;
-    _focused = node;
-    if (previous != nullptr) {
-        previous->_binding = nullptr;
-        if (previous->onFocusChange) {
-            guarded("while changing the focus", [&] { previous->onFocusChange(false); });
-        }
-    }
-    if (node != nullptr) {
-        if (node->_binding != nullptr && node->_binding != this) {
-            node->_binding->setFocus(nullptr);
-        }
-        node->_binding = this;
-        if (node->onFocusChange) {
-            guarded("while changing the focus", [&] { node->onFocusChange(true); });
-        }
-    }
 }
 
 }  // namespace tk

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/change_notifier.h"
 #include "toolkit/core/color.h"
+#include "toolkit/focus/focus_manager.h"
 #include "toolkit/input/gesture_context.h"
 #include "toolkit/input/key_event.h"
 #include "toolkit/input/pointer_event.h"
@@ -21,7 +22,6 @@
 namespace tk {
 
 class EventLoop;
-class FocusNode;
 class Window;
 
 // Ties a widget tree to a window and an event loop: owns the element tree,
@@ -95,9 +95,12 @@ public:
     // published frame repaints the texture views that show it.
     TextureRegistry& textures() { return _textures; }
 
-    FocusNode* focusedNode() const { return _focused; }
+    // The keyboard focus: where keys and text go, the modal scopes that
+    // hold the keyboard, Tab order.
+    FocusManager& focus() { return _focus; }
+    FocusNode* focusedNode() const { return _focus.primaryFocus(); }
     // Moves the focus (null: nobody); tells the old and the new node.
-    void setFocus(FocusNode* node);
+    void setFocus(FocusNode* node) { _focus.setFocus(node); }
 
 private:
     void _flushBuildAndLayout();
@@ -115,12 +118,12 @@ private:
     ChangeNotifier _devicePixelRatioChanges;
     BuildOwner _buildOwner;
     PipelineOwner _pipeline;
+    FocusManager _focus;
     GestureContext _gestures;
     MouseTracker _mouseTracker;
     std::unique_ptr<Element> _root;
     std::map<int, std::vector<HitTestEntry>> _pointerPaths;
     std::vector<std::function<void()>> _postFrameCallbacks;
-    FocusNode* _focused = nullptr;
     TimerId _frameTimer = 0;
     std::optional<TimePoint> _lastFrameStart;
     bool _inFrame = false;

@@ -1,37 +1,52 @@
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <optional>
 
-#include "toolkit/input/key_event.h"
+#include "toolkit/core/color.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/focus/focus_manager.h"
+#include "toolkit/widgets/framework.h"
 
 namespace tk {
 
-class BuildContext;
-class WidgetsBinding;
+// The scope of the nearest FocusScope above context, or the window's root
+// scope.
+FocusScopeNode& nearestFocusScope(const BuildContext& context);
+// Puts node into the nearest scope above context (where it stays until it is
+// destroyed or attached elsewhere).
+void attachFocus(FocusNode& node, const BuildContext& context);
+// attachFocus, then takes the focus; false when a modal scope elsewhere
+// holds the keyboard.
+bool requestFocus(FocusNode& node, const BuildContext& context);
+// Where context's render box lies in the window, once it is laid out: the
+// usual traversalRect of a node that is a Tab stop.
+std::optional<Rect> windowRectOf(const BuildContext& context);
 
-// Where keys and committed text go. A widget that takes keyboard input owns
-// a node, asks for focus with requestFocus and gives its handlers. At most
-// one node of a binding has the focus; destroying it gives the focus up.
-class FocusNode {
+// Gives its subtree a focus scope of its own, attached to the scope around
+// it while the widget's element lives. Shared: a route's scope outlives the
+// widgets that show it.
+class FocusScope : public StatefulWidget {
 public:
-    FocusNode() = default;
-    ~FocusNode();
-    FocusNode(const FocusNode&) = delete;
-    FocusNode& operator=(const FocusNode&) = delete;
+    FocusScope(std::shared_ptr<FocusScopeNode> node, WidgetPtr child, KeyPtr key = nullptr);
+    std::unique_ptr<StateBase> createState() const override;
 
-    // Answers whether the key was used.
-    std::function<bool(const KeyEvent&)> onKey;
-    std::function<void(const TextInputEvent&)> onText;
-    std::function<void(bool hasFocus)> onFocusChange;
+    const std::shared_ptr<FocusScopeNode> node;
+    const WidgetPtr child;
+};
 
-    bool hasFocus() const { return _binding != nullptr; }
-    // Takes the focus in the binding of context.
-    void requestFocus(BuildContext& context);
-    void unfocus();
+// The mark of the focused control: a thin line just inside its box, drawn
+// while visible.
+class FocusRing : public StatelessWidget {
+public:
+    static constexpr double kWidth = 1;
+    static constexpr Color kColor{0xFF1565C0};
 
-private:
-    friend class WidgetsBinding;
-    WidgetsBinding* _binding = nullptr;
+    FocusRing(bool visible, WidgetPtr child, KeyPtr key = nullptr);
+    WidgetPtr build(BuildContext& context) const override;
+
+    const bool visible;
+    const WidgetPtr child;
 };
 
 }  // namespace tk

@@ -30,4 +30,15 @@ RenderBoxPtr IgnorePointer::createRenderObject(BuildContext&) const {
     return std::make_shared<RenderIgnorePointer>();
 }
 
+AbsorbPointer::AbsorbPointer(std::function<bool()> absorbing, WidgetPtr child, KeyPtr key)
+    : RenderObjectWidget(std::move(key), std::move(child)), absorbing(std::move(absorbing)) {}
+
+RenderBoxPtr AbsorbPointer::createRenderObject(BuildContext&) const {
+    return std::make_shared<RenderAbsorbPointer>(absorbing);
+}
+
+void AbsorbPointer::updateRenderObject(BuildContext&, RenderBox& renderObject) const {
+    static_cast<RenderAbsorbPointer&>(renderObject).setAbsorbing(absorbing);
+}
+
 }  // namespace tk

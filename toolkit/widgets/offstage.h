@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
@@ -32,6 +34,17 @@ class IgnorePointer : public RenderObjectWidget {
 public:
     explicit IgnorePointer(WidgetPtr child, KeyPtr key = nullptr);
     RenderBoxPtr createRenderObject(BuildContext& context) const override;
+};
+
+// A press on its child goes nowhere while absorbing answers true (asked at
+// each press); for content that must not be answered yet.
+class AbsorbPointer : public RenderObjectWidget {
+public:
+    AbsorbPointer(std::function<bool()> absorbing, WidgetPtr child, KeyPtr key = nullptr);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
+    void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
+
+    const std::function<bool()> absorbing;
 };
 
 }  // namespace tk

@@ -351,7 +351,7 @@ public:
     }
     WidgetPtr build(BuildContext& context) override {
         return std::make_shared<GestureDetector>(
-            GestureHandlers{.onTap = [this, &context] { node.requestFocus(context); }},
+            GestureHandlers{.onTap = [this, &context] { requestFocus(node, context); }},
             filled(colors::white));
     }
     FocusNode node;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include "toolkit/focus/focus_node.h"
+
+namespace tk {
+
+// The keyboard focus of one window: which node has it, the stack of modal
+// scopes that hold the keyboard, and where keys and text go.
+//
+// A key goes to the focused node, then to each scope that encloses it, up to
+// the active scope (the newest modal scope, or the root). Tab and Shift+Tab
+// that nobody used move the focus through the stops of the active scope in
+// reading order. Text goes to the focused node only.
+class FocusManager {
+public:
+    FocusManager();
+    ~FocusManager();
+    FocusManager(const FocusManager&) = delete;
+    FocusManager& operator=(const FocusManager&) = delete;
+
+    // Where nodes go that no other scope takes.
+    FocusScopeNode& rootScope() { return _root; }
+    FocusScopeNode& activeScope() const;
+    FocusNode* primaryFocus() const { return _focused; }
+
+    // Moves the focus (null: nobody), telling the old and the new node; a
+    // node outside the active scope is refused (false).
+    bool setFocus(FocusNode* node);
+
+    // scope holds the keyboard until it is popped or destroyed; it takes the
+    // focus itself, so that no node in it is a default that a key activates
+    // unseen. Popping gives the focus back to what had it before the push,
+    // if that still exists.
+    void pushModal(FocusScopeNode& scope);
+    void popModal(FocusScopeNode& scope);
+    bool isModal(const FocusScopeNode& scope) const;
+
+    // Tab order: forward or backward through the active scope's stops,
+    // round at the ends. False when it has none.
+    bool moveFocus(bool forward);
+
+    // Answers whether someone used the key.
+    bool handleKey(const KeyEvent& event);
+    void handleText(const TextInputEvent& event);
+
+private:
+    friend class FocusNode;
+    friend class FocusScopeNode;
+
+    struct Modal {
+        FocusScopeNode* scope;
+        FocusNode* focusBefore;
+    };
+
+    // A node leaves the tree of scopes: nothing may point at it any more.
+    void _forget(FocusNode& node);
+    bool _blocked(const FocusNode& node) const;
+
+    FocusScopeNode _root;
+    FocusNode* _focused = nullptr;
+    std::vector<Modal> _modals;
+};
+
+}  // namespace tk
