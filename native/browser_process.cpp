@@ -90,15 +90,24 @@ void arrangeDescriptorsInChild(const int* sources, int count) {
 [[noreturn]] void runJanitorChild(const int* descriptors, const char* profile,
                                   char* const* removeArgv) {
     // Out of the terminal's process group, so that Ctrl+C on the application
-    // does not take the janitor with it before it cleaned up.
+    // does not take the janitor with it before it cleaned up. The endings
+    // that reach the application and the janitor together (killall of the
+    // program's name, which the janitor shares; a logout, which signals the
+    // whole session) are signals it ignores: it ends when the lifeline
+    // tells it that the application has gone, after cleaning up. Only
+    // SIGKILL, which nothing can outlive, stops it earlier.
     setpgid(0, 0);
     resetSignalsInChild();
-    signal(SIGINT, SIG_IGN);
-    signal(SIGHUP, SIG_IGN);
+    for (const int ending : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) {
+        signal(ending, SIG_IGN);
+    }
     // 0-2 /dev/null, 3 the lifeline, 4 the browser's pidfd.
     arrangeDescriptorsInChild(descriptors, 5);
+    // Waits until the lifeline closes: read gives 0 then, or an error other
+    // than an interruption.
     char byte;
-    while (read(3, &byte, 1) > 0 || errno == EINTR) {
+    ssize_t got;
+    while ((got = read(3, &byte, 1)) > 0 || (got < 0 && errno == EINTR)) {
     }
     syscall(SYS_pidfd_send_signal, 4, SIGKILL, nullptr, 0);
     pollfd browserExit{.fd = 4, .events = POLLIN, .revents = 0};

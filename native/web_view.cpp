@@ -40,18 +40,17 @@ constexpr int kNavigationCompleted = 2;
 // starts from the page's current size and sends a frame of it at once.
 std::vector<EngineCommand> resizeCommands(ViewSize size, double ratio) {
     size = fitFrameLimit(size, ratio);
-    return {{"Emulation.setDeviceMetricsOverride",
-             {{"width", size.width},
-              {"height", size.height},
-              {"deviceScaleFactor", ratio},
-              {"mobile", false}}},
-            {"Page.stopScreencast", json::object()},
-            {"Page.startScreencast",
-             // Lossless, so that text shows as the engine drew it; for the
-             // engine a PNG frame costs what a JPEG one does.
-             {{"format", "png"},
-              {"maxWidth", kScreencastMaxSide},
-              {"maxHeight", kScreencastMaxSide}}}};
+    return {
+        {"Emulation.setDeviceMetricsOverride",
+         {{"width", size.width},
+          {"height", size.height},
+          {"deviceScaleFactor", ratio},
+          {"mobile", false}}},
+        {"Page.stopScreencast", json::object()},
+        {"Page.startScreencast",
+         // Lossless, so that text shows as the engine drew it; for the
+         // engine a PNG frame costs what a JPEG one does.
+         {{"format", "png"}, {"maxWidth", kScreencastMaxSide}, {"maxHeight", kScreencastMaxSide}}}};
 }
 
 // The engine's answer to a page command that came while a navigation moved
@@ -86,13 +85,6 @@ std::string securityStateOf(std::string_view url) {
         return "insecure";
     }
     return "neutral";
-}
-
-// Something a page sent that we drop: it goes to the error report, the page
-// goes on.
-void reportPageProblem(const std::string& problem) {
-    tk::reportError(std::make_exception_ptr(tk::ArgumentError(problem)),
-                    "while reading a message from a web page");
 }
 
 }  // namespace
@@ -491,7 +483,8 @@ void WebView::onEvent(const EngineEvent& event) {
 void WebView::_onRequestPaused(const json& params) {
     const auto request = readRequestPaused(params);
     if (!request) {
-        return reportPageProblem("The engine paused a request without its address.");
+        return _reportPageProblem("paused request",
+                                  "The engine paused a request without its address.");
     }
     const auto answer = answerStartPageRequest(request->url);
     if (!answer) {
@@ -518,7 +511,8 @@ void WebView::_onBindingCalled(const json& params) {
     }
     const auto found = _contexts.find(call->executionContextId);
     if (found == _contexts.end()) {
-        return reportPageProblem("A page message came from an unknown execution context.");
+        return _reportPageProblem("unknown context",
+                                  "A page message came from an unknown execution context.");
     }
     const ExecutionContext& context = found->second;
     const bool fromMainFrame = context.frameId == _targetId;
@@ -536,7 +530,7 @@ void WebView::_onBindingCalled(const json& params) {
     } else if (const auto* asked = std::get_if<PermissionAsked>(&message)) {
         _askPermission(context, asked->id, asked->kind, asked->isUserInitiated);
     } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
-        reportPageProblem("Dropped a page message: " + rejected->reason);
+        _reportPageProblem("page message", "Dropped a page message: " + rejected->reason);
     }
 }
 
@@ -599,6 +593,15 @@ void WebView::_answerPermission(int64_t contextId, int64_t askId, bool allowed) 
     _engine->call("Runtime.evaluate",
                   {{"expression", pageAnswerExpression(askId, allowed)}, {"contextId", contextId}},
                   _sessionId);
+}
+
+// Something a page sent that we drop: it goes to the error report, the page
+// goes on.
+void WebView::_reportPageProblem(std::string_view kind, const std::string& problem) {
+    if (auto report = _reports.admit(kind, problem, ReportLimiter::Clock::now())) {
+        tk::reportError(std::make_exception_ptr(tk::ArgumentError(*report)),
+                        "while reading a message from a web page");
+    }
 }
 
 void WebView::_onMainFrameUrl(const std::string& url) {

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "native/engine.h"
 #include "native/permission_broker.h"
+#include "native/report_limiter.h"
 #include "native/view_input.h"
 #include "toolkit/platform/native_channels.h"
 #include "webview/enums.h"
@@ -93,6 +95,7 @@ private:
     std::optional<nlohmann::json> _grantFor(const ExecutionContext& context,
                                             webview::WebviewPermissionKind kind) const;
     void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
+    void _reportPageProblem(std::string_view kind, const std::string& problem);
     void _refreshHistory();
     void _emit(const char* type, tk::ChannelValue value);
     void _emitIfChanged(const char* type, std::optional<std::string>& last,
@@ -127,6 +130,7 @@ private:
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;
     PermissionBroker _permissions;
+    ReportLimiter _reports;
 };
 
 }  // namespace native

@@ -4,9 +4,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "native/testing/engine_harness.h"
+#include "toolkit/core/error_report.h"
 
 // Hostile pages against the real engine: what a page or a frame of another
 // origin does stays inside its own document, and a page's asks cost the
@@ -94,6 +96,12 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
                                "  }"
                                "  report(outcomes);"
                                "};</script>")},
+        // Twenty thousand payloads that the host refuses, and one more after
+        // a pause.
+        {"/refused-flood",
+         html("<script>for (let i = 0; i < 20000; ++i) { __workspaceHost('not json'); }"
+              "setTimeout(() => { __workspaceHost('not json');"
+              "  workspaceHost.postMessage('sent'); }, 1500);</script>")},
         // A thousand asks straight through the binding, as a hostile page can.
         {"/raw-asks",
          html("<script>for (let id = 1; id <= 1000; ++id) {"
@@ -269,6 +277,27 @@ TEST_F(PageConfinement, AFloodOfAsksMakesOneDialog) {
         EXPECT_EQ(report(from), c.reported) << harness->describeEvents(from);
         EXPECT_EQ(harness->permissionRequests().size(), asked + 1);
     }
+}
+
+// A flood of refused payloads makes a few reports, which count all of them.
+TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
+    std::vector<std::string> reports;
+    const tk::ErrorHandler previous = tk::setErrorHandler(
+        [&](const tk::ErrorReport& report) { reports.push_back(report.message); });
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("loadUrl", site->url("/refused-flood")).value);
+    const bool sent = messageArrives("sent", from);
+    tk::setErrorHandler(previous);
+    ASSERT_TRUE(sent) << harness->describeEvents(from);
+
+    const std::regex heldBack(R"(\(and (\d+) more of this kind held back)");
+    size_t counted = 0;
+    for (const std::string& report : reports) {
+        std::smatch match;
+        counted += 1 + (std::regex_search(report, match, heldBack) ? std::stoul(match[1]) : 0);
+    }
+    EXPECT_EQ(counted, 20001u) << reports.size() << " reports";
+    EXPECT_LT(reports.size(), 20u);
 }
 
 }  // namespace

@@ -599,7 +599,39 @@ bool processEnded(pid_t pid) {
     return afterName != std::string::npos && line.substr(afterName + 2, 1) == "Z";
 }
 
-TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
+// The processes that share the name of pid's program and have it as parent:
+// the helpers that a killall of the program's name reaches with it.
+std::vector<pid_t> namesakeChildren(pid_t pid) {
+    const auto nameOf = [](pid_t of) {
+        std::ifstream comm("/proc/" + std::to_string(of) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name;
+    };
+    const std::string name = nameOf(pid);
+    std::vector<pid_t> children;
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    for (pid_t child; list >> child;) {
+        if (nameOf(child) == name) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+// However the application ends, with its helpers or alone, the browser and
+// the profile folder (session, storage, cookies) go with it.
+class RealEngineEnding : public ::testing::TestWithParam<std::pair<int, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(Endings, RealEngineEnding,
+                         ::testing::Values(std::pair{SIGKILL, false},
+                                           // killall, a logout
+                                           std::pair{SIGTERM, true}, std::pair{SIGHUP, true},
+                                           std::pair{SIGINT, false}));
+
+TEST_P(RealEngineEnding, NothingIsLeftBehind) {
+    const auto [ending, helpersToo] = GetParam();
     int output[2];
     ASSERT_EQ(pipe(output), 0);
     posix_spawn_file_actions_t actions;
@@ -631,7 +663,12 @@ TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
     char profile[4096] = {};
     const bool started = std::fscanf(lines, "%d %4095s", &browser, profile) == 2;
     std::fclose(lines);
-    kill(host, SIGKILL);
+    if (helpersToo) {
+        for (const pid_t helper : namesakeChildren(host)) {
+            kill(helper, ending);
+        }
+    }
+    kill(host, ending);
     waitpid(host, nullptr, 0);
     ASSERT_TRUE(started) << "the host did not open a view";
 
@@ -649,8 +686,8 @@ TEST(RealEngineLifetime, NothingIsLeftBehindWhenTheApplicationIsKilled) {
     loop.run();
     loop.cancelTimer(check);
     loop.cancelTimer(limit);
-    EXPECT_TRUE(processEnded(browser)) << "the browser outlived the killed host";
-    EXPECT_NE(stat(profile, &info), 0) << "the profile folder outlived the killed host";
+    EXPECT_TRUE(processEnded(browser)) << "the browser outlived the host";
+    EXPECT_NE(stat(profile, &info), 0) << "the profile folder outlived the host";
     EXPECT_EQ(rmdir(temporary), 0) << "the browser left files in " << temporary;
 }
 
