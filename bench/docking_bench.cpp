@@ -1,11 +1,13 @@
 // Frames of the docking workspace in a 1600 x 1000 headless window: the
-// application's own six panels, and generated workspaces of 50 to 400 panels
+// application's own six panels, and generated workspaces of 50 to 1000 panels
 // in nested rows, columns and tab groups. Each measured step includes the
 // layout change, the rebuild of the docking view, layout and paint.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,13 +194,25 @@ struct BigWorkspace {
 };
 
 // The big workspace's sizes, to see how its cost grows.
-void growthFrom50To400Panels(benchmark::internal::Benchmark* runs) {
+void growthFrom50To1000Panels(benchmark::internal::Benchmark* runs) {
     runs->Unit(benchmark::kMillisecond)
         ->Arg(50)
         ->Arg(100)
         ->Arg(200)
         ->Arg(400)
+        ->Arg(1000)
         ->Complexity(benchmark::oN);
+}
+
+// p0 goes to the left of the last group, or back into the first group.
+void moveP0(DockingLayout& layout, bool toLastGroup) {
+    auto p0 = findItem(layout, "p0");
+    const auto groups = groupsOf(layout);
+    if (toLastGroup) {
+        layout.moveItem(p0, DropPosition::left, groups.back());
+    } else {
+        layout.moveItem(p0, DropPosition::center, groups.front());
+    }
 }
 
 // p0 goes to the left of the last group and, in the next iteration, back into
@@ -208,19 +222,30 @@ void BM_BigWorkspaceMove(benchmark::State& state) {
     DockingLayout& layout = *workspace.layout;
     bool inFirstGroup = true;
     for (auto _ : state) {
-        auto p0 = findItem(layout, "p0");
-        const auto groups = groupsOf(layout);
-        if (inFirstGroup) {
-            layout.moveItem(p0, DropPosition::left, groups.back());
-        } else {
-            layout.moveItem(p0, DropPosition::center, groups.front());
-        }
+        moveP0(layout, inFirstGroup);
         inFirstGroup = !inFirstGroup;
         workspace.tester.pump();
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BigWorkspaceMove)->Apply(growthFrom50To400Panels);
+BENCHMARK(BM_BigWorkspaceMove)->Apply(growthFrom50To1000Panels);
+
+// Maximizing p1 and restoring the workspace alternate.
+void BM_BigWorkspaceMaximizeOrRestore(benchmark::State& state) {
+    BigWorkspace workspace(static_cast<int>(state.range(0)));
+    DockingLayout& layout = *workspace.layout;
+    auto p1 = findItem(layout, "p1");
+    for (auto _ : state) {
+        if (layout.maximizedArea()) {
+            layout.restore();
+        } else {
+            layout.maximizeDockingItem(p1);
+        }
+        workspace.tester.pump();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BigWorkspaceMaximizeOrRestore)->Apply(growthFrom50To1000Panels);
 
 void BM_BigWorkspaceRebuild(benchmark::State& state) {
     BigWorkspace workspace(static_cast<int>(state.range(0)));
@@ -230,6 +255,34 @@ void BM_BigWorkspaceRebuild(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BigWorkspaceRebuild)->Apply(growthFrom50To400Panels);
+BENCHMARK(BM_BigWorkspaceRebuild)->Apply(growthFrom50To1000Panels);
+
+double residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// What a workspace holds once shown and after a move there and back, as the
+// growth of the resident memory while it is made (rss_growth_kb): the
+// difference between two sizes divided by the difference of their panels is
+// the memory of a panel. Run each size in a process of its own
+// (--benchmark_filter=BM_BigWorkspaceMemory/500/): memory freed by earlier
+// benchmarks stays with the process and would be used again.
+void BM_BigWorkspaceMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = residentKilobytes();
+        BigWorkspace workspace(static_cast<int>(state.range(0)));
+        DockingLayout& layout = *workspace.layout;
+        for (const bool toLastGroup : {true, false}) {
+            moveP0(layout, toLastGroup);
+            workspace.tester.pump();
+        }
+        state.counters["rss_growth_kb"] = residentKilobytes() - before;
+    }
+}
+BENCHMARK(BM_BigWorkspaceMemory)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
