@@ -16,7 +16,7 @@ struct EmbeddedFile {
 // The start page: every file of the repository's web/ folder ("chart/index.html").
 std::span<const EmbeddedFile> startPageFiles();
 
-// native/page_script.js, the one file of its table.
+// native/page_script.js and native/editing.js, the scripts the host runs in pages.
 std::span<const EmbeddedFile> pageScriptFiles();
 
 // The bytes of the file at exactly `path`, if there is one.

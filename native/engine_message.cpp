@@ -293,6 +293,12 @@ std::optional<NavigationHistory> readNavigationHistory(const json& result) {
     if (!optionalText((*entries)[size_t(*current)], "title", history.title)) {
         return std::nullopt;
     }
+    if (history.canGoBack) {
+        history.backEntryId = integer((*entries)[size_t(*current - 1)], "id");
+    }
+    if (history.canGoForward) {
+        history.forwardEntryId = integer((*entries)[size_t(*current + 1)], "id");
+    }
     return history;
 }
 

@@ -121,6 +121,10 @@ struct NavigationHistory {
     bool canGoBack = false;
     bool canGoForward = false;
     std::string title;  // of the current entry
+    // The ids of the entries before and after the current one, for
+    // Page.navigateToHistoryEntry.
+    std::optional<int64_t> backEntryId;
+    std::optional<int64_t> forwardEntryId;
 };
 std::optional<NavigationHistory> readNavigationHistory(const nlohmann::json& result);
 // Emulation.getScreenInfos: the id of the primary screen.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "native/browser_process.h"
+#include "native/clipboard_bridge.h"
 #include "native/load_errors.h"
 #include "native/new_window_policy.h"
 #include "native/page_messages.h"
@@ -12,6 +13,7 @@
 #include "native/start_page.h"
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
+#include "webview/view_calls.h"
 
 namespace native {
 namespace {
@@ -173,6 +175,10 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                         // A docked page counts as focused, so that carets
                         // blink and focus events fire as in a window.
                         {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
+                        // The machine has no location source: a page that
+                        // was allowed geolocation hears so at once rather
+                        // than never.
+                        {"Emulation.setGeolocationOverride", json::object()},
                     };
                     // The first screencast starts with the size; stopping a
                     // screencast not yet started is harmless.
@@ -229,6 +235,12 @@ void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder)
         }
         if (method == "insertText") {
             return _send({ViewInput::textInserted(call.arguments)}, responder);
+        }
+        if (auto command = clipboardCommand(method, call.arguments)) {
+            return _runInPage(std::move(*command), responder);
+        }
+        if (method == webview::calls::kGoBack || method == webview::calls::kGoForward) {
+            return _goInHistory(method == webview::calls::kGoBack, responder);
         }
     } catch (const tk::ArgumentError& refused) {
         return responder.error(PlatformException(kBadArgumentsCode, refused.message()));
@@ -377,6 +389,52 @@ void WebView::_send(std::vector<EngineCommand> commands, tk::MethodResponder res
         return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
     }
     _sendAll(std::move(commands), answering(std::move(responder)));
+}
+
+void WebView::_runInPage(EngineCommand command, tk::MethodResponder responder) {
+    if (!_engine) {
+        return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
+    }
+    _engine->call(command.method, std::move(command.params), _sessionId,
+                  [responder](const EngineReply& reply) {
+                      if (reply.error) {
+                          return responder.error(engineError(*reply.error));
+                      }
+                      try {
+                          responder.success(clipboardReply(reply.result));
+                      } catch (const tk::ArgumentError& refused) {
+                          responder.error(engineError(refused.message()));
+                      }
+                  });
+}
+
+// The engine's own history, not the page's: a page cannot keep the user
+// from leaving it by replacing its history functions.
+void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
+    if (!_engine) {
+        return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
+    }
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call("Page.getNavigationHistory", json::object(), _sessionId,
+                  [weak, back, responder](const EngineReply& reply) {
+                      auto view = weak.lock();
+                      if (!view || !view->_engine) {
+                          return responder.error(
+                              PlatformException(kUnavailableCode, kNotRunningMessage));
+                      }
+                      if (reply.error) {
+                          return responder.error(engineError(*reply.error));
+                      }
+                      const auto history = readNavigationHistory(reply.result);
+                      const auto entry = !history      ? std::nullopt
+                                         : back ? history->backEntryId
+                                                : history->forwardEntryId;
+                      if (!entry) {
+                          return responder.success();
+                      }
+                      view->_send({{"Page.navigateToHistoryEntry", {{"entryId", *entry}}}},
+                                  responder);
+                  });
 }
 
 void WebView::_sendAll(std::vector<EngineCommand> commands, Done done) {

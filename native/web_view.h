@@ -79,6 +79,9 @@ private:
     void _reopen(tk::MethodResponder responder, std::function<void()> then);
     void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
     void _sendAll(std::vector<EngineCommand> commands, Done done);
+    // A command whose result is the call's reply (clipboard_bridge.h).
+    void _runInPage(EngineCommand command, tk::MethodResponder responder);
+    void _goInHistory(bool back, tk::MethodResponder responder);
     void _navigate(const std::string& url, tk::MethodResponder responder);
 
     void _onMainFrameUrl(const std::string& url);

@@ -7,9 +7,12 @@
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
 #include "webview/cursor.h"
+#include "webview/view_calls.h"
 
 namespace webview {
 namespace {
+
+namespace calls = webview::calls;
 
 tk::BinaryMessenger* installedMessenger = nullptr;
 
@@ -105,6 +108,39 @@ tk::Future<void> WebviewController::reload() {
     return _invokeOnView("reload");
 }
 
+tk::Future<std::optional<std::string>> WebviewController::copySelection() {
+    return _askForText(calls::kCopy);
+}
+
+tk::Future<std::optional<std::string>> WebviewController::cutSelection() {
+    return _askForText(calls::kCut);
+}
+
+tk::Future<void> WebviewController::paste(const std::string& text) {
+    return _invokeOnView(calls::kPaste, tk::ChannelValue::Map{{"text", text}});
+}
+
+tk::Future<void> WebviewController::pasteAt(const std::string& text, tk::Offset position) {
+    return _invokeOnView(calls::kPasteAt,
+                         tk::ChannelValue::Map{{"text", text}, {"x", position.dx}, {"y", position.dy}});
+}
+
+tk::Future<void> WebviewController::selectAll() {
+    return _invokeOnView(calls::kSelectAll);
+}
+
+tk::Future<std::optional<std::string>> WebviewController::selectedText() {
+    return _askForText(calls::kSelectedText);
+}
+
+tk::Future<void> WebviewController::goBack() {
+    return _invokeOnView(calls::kGoBack);
+}
+
+tk::Future<void> WebviewController::goForward() {
+    return _invokeOnView(calls::kGoForward);
+}
+
 void WebviewController::dispose() {
     if (!_alive) {
         return;
@@ -191,15 +227,25 @@ void WebviewController::_detachView() {
 
 tk::Future<void> WebviewController::_invokeOnView(std::string_view method,
                                                   tk::ChannelValue arguments) {
+    return _callOnView(method, std::move(arguments)).then([](const tk::ChannelValue&) {});
+}
+
+tk::Future<tk::ChannelValue> WebviewController::_callOnView(std::string_view method,
+                                                            tk::ChannelValue arguments) {
     if (!_alive) {
-        return tk::Future<void>::error(tk::StateError(kDisposedMessage));
+        return tk::Future<tk::ChannelValue>::error(tk::StateError(kDisposedMessage));
     }
     if (!_methodChannel) {
-        return tk::Future<void>::error(
+        return tk::Future<tk::ChannelValue>::error(
             tk::StateError("Field '_methodChannel' has not been initialized."));
     }
-    return _methodChannel->invokeMethod(method, std::move(arguments))
-        .then([](const tk::ChannelValue&) {});
+    return _methodChannel->invokeMethod(method, std::move(arguments));
+}
+
+tk::Future<std::optional<std::string>> WebviewController::_askForText(std::string_view method) {
+    return _callOnView(method).then([](const tk::ChannelValue& reply) {
+        return reply.isNull() ? std::nullopt : std::optional<std::string>(reply.asString());
+    });
 }
 
 void WebviewController::_onEvent(const tk::ChannelValue& event) {

@@ -75,6 +75,24 @@ public:
     tk::Future<void> loadUrl(const std::string& url);
     tk::Future<void> reload();
 
+    // The page's half of the one clipboard (clipboard_bridge.h joins it to
+    // the desktop's). Each runs in the page's focused document, whose copy,
+    // cut and paste handlers see it as the user's own. Copying and cutting
+    // give the text the page copied, nothing when it copied none.
+    tk::Future<std::optional<std::string>> copySelection();
+    tk::Future<std::optional<std::string>> cutSelection();
+    tk::Future<void> paste(const std::string& text);
+    // Into the editable element at position (logical pixels from the
+    // surface's top-left corner), as a middle click pastes.
+    tk::Future<void> pasteAt(const std::string& text, tk::Offset position);
+    tk::Future<void> selectAll();
+    // The page's selected text, nothing when none is selected.
+    tk::Future<std::optional<std::string>> selectedText();
+
+    // One step in the page's history; nothing at its end.
+    tk::Future<void> goBack();
+    tk::Future<void> goForward();
+
     const WebviewValue& value() const { return _value; }
     int64_t textureId() const { return _textureId; }
 
@@ -123,6 +141,10 @@ private:
     void _attachView(const tk::ChannelValue& reply, tk::BinaryMessenger& messenger);
     void _detachView();
     tk::Future<void> _invokeOnView(std::string_view method, tk::ChannelValue arguments = {});
+    tk::Future<tk::ChannelValue> _callOnView(std::string_view method,
+                                             tk::ChannelValue arguments = {});
+    // A call whose reply is a text or the absent value.
+    tk::Future<std::optional<std::string>> _askForText(std::string_view method);
     void _onEvent(const tk::ChannelValue& event);
     void _addWebMessage(const tk::ChannelValue& value);
     tk::Future<tk::ChannelValue> _onMethodCall(const tk::MethodCall& call);

@@ -14,6 +14,7 @@
 #include "toolkit/widgets/notification.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/texture.h"
+#include "webview/clipboard_bridge.h"
 
 namespace webview {
 namespace {
@@ -159,7 +160,14 @@ private:
     }
 
     // Keys the page cannot be told about are left to the rest of the window.
+    // The clipboard's shortcuts go to the desktop's clipboard instead: the
+    // engine would copy to a clipboard of its own.
     bool _onKey(const tk::KeyEvent& event) {
+        if (auto shortcut =
+                runClipboardShortcut(event, _controller(), context().binding().window())) {
+            _forward(*shortcut);
+            return true;
+        }
         const std::optional<DomKeyEvent> dom = domKeyEventFor(event);
         if (dom) {
             _forward(_controller()._sendKeyEvent(*dom));
@@ -182,6 +190,12 @@ private:
         const PointerButton button = buttonOf(event.buttons);
         _downButtons[event.pointer] = button;
         _forward(_controller()._setPointerButtonState(button, true));
+        // The mouse's side buttons walk the history, as in any browser.
+        if (event.buttons == tk::kBackButton) {
+            _forward(_controller().goBack());
+        } else if (event.buttons == tk::kForwardButton) {
+            _forward(_controller().goForward());
+        }
     }
 
     void _onPointerMove(const tk::PointerEvent& event) {

@@ -104,11 +104,14 @@ TEST(EngineMessage, EventReadersRefuseMissingOrMistypedFields) {
 
 TEST(EngineMessage, HistoryNeedsACurrentIndexInsideItsEntries) {
     const auto middle = readNavigationHistory(
-        json::parse(R"({"currentIndex":1,"entries":[{"title":"a"},{"title":"b"},{"title":"c"}]})"));
+        json::parse(R"({"currentIndex":1,"entries":[{"id":4,"title":"a"},{"id":9,"title":"b"},)"
+                    R"({"id":6,"title":"c"}]})"));
     ASSERT_TRUE(middle);
     EXPECT_TRUE(middle->canGoBack);
     EXPECT_TRUE(middle->canGoForward);
     EXPECT_EQ(middle->title, "b");
+    EXPECT_EQ(middle->backEntryId, 4);
+    EXPECT_EQ(middle->forwardEntryId, 6);
     for (const char* bad :
          {R"({"currentIndex":3,"entries":[{}]})", R"({"currentIndex":-1,"entries":[{}]})",
           R"({"currentIndex":0,"entries":{}})", R"({"currentIndex":0,"entries":[{"title":1}]})"}) {

@@ -42,6 +42,11 @@ public:
     // How the following calls of method are answered.
     void script(const std::string& method, Reply reply) { _replies[method] = reply; }
 
+    // The value that answers the following calls of method (nothing by default).
+    void answerWith(const std::string& method, tk::ChannelValue value) {
+        _values[method] = std::move(value);
+    }
+
     // Answers (or fails) every held call of method, oldest first.
     void release(const std::string& method, bool succeed = true) {
         for (const tk::MethodResponder& responder : std::exchange(_held[method], {})) {
@@ -86,6 +91,8 @@ private:
             responder.error(tk::PlatformException("scripted", method + " refused by the test"));
         } else if (method == "initialize") {
             responder.success(tk::ChannelValue::Map{{"textureId", _textureId}});
+        } else if (const auto value = _values.find(method); value != _values.end()) {
+            responder.success(value->second);
         } else {
             responder.success();
         }
@@ -96,6 +103,7 @@ private:
     tk::NativeMethodChannel _view;
     tk::NativeEventChannel _events;
     std::map<std::string, Reply> _replies;
+    std::map<std::string, tk::ChannelValue> _values;
     std::map<std::string, std::vector<tk::MethodResponder>> _held;
 };
 

@@ -110,9 +110,15 @@ TEST_F(WebviewSurfaceTest, PointerInputReachesTheNativeSideAsItsTablesSay) {
          {mouse(PointerEventKind::down, 4), mouse(PointerEventKind::up, 4)},
          {R"(setPointerButton {"button": 3, "isDown": true})",
           R"(setPointerButton {"button": 3, "isDown": false})"}},
-        {"a side button presses none",
-         {mouse(PointerEventKind::down, 8)},
-         {R"(setPointerButton {"button": 0, "isDown": true})"}},
+        {"the side buttons press none and walk the history",
+         {mouse(PointerEventKind::down, 8), mouse(PointerEventKind::up, 8),
+          mouse(PointerEventKind::down, 16), mouse(PointerEventKind::up, 16),
+          mouse(PointerEventKind::down, 8 | 16)},
+         {R"(setPointerButton {"button": 0, "isDown": true})", "goBack null",
+          R"(setPointerButton {"button": 0, "isDown": false})",
+          R"(setPointerButton {"button": 0, "isDown": true})", "goForward null",
+          R"(setPointerButton {"button": 0, "isDown": false})",
+          R"(setPointerButton {"button": 0, "isDown": true})"}},
         {"a cancel releases the button that went down",
          {mouse(PointerEventKind::down, 2), mouse(PointerEventKind::cancel, 2)},
          {R"(setPointerButton {"button": 2, "isDown": true})",
@@ -294,6 +300,56 @@ TEST_F(WebviewSurfaceTest, APressInsideTakesTheKeyboardForThePage) {
     tester.enterText("x");
     EXPECT_EQ(native.takeCalls(), (Calls{})) << "a removed surface gives the keyboard up";
     EXPECT_FALSE(tester.window().isTextInputActive());
+    EXPECT_EQ(errorMessages(), Calls{});
+}
+
+TEST_F(WebviewSurfaceTest, ClipboardShortcutsGoThroughTheDesktopClipboard) {
+    using Key = tk::KeyEvent::Key;
+    initialize();
+    show();
+    tester.tap({100, 100});
+    const auto key = [&](tk::KeyEvent event) {
+        tester.window().injectKey(event);
+        tester.pump();
+    };
+    struct Case {
+        std::string name;
+        tk::KeyEvent key;
+        tk::ChannelValue pageCopies;  // the reply to "copy" and "cut"
+        Calls sent;
+        std::string clipboardAfter;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+V pastes the desktop's text", {.key = Key::v, .ctrl = true}, {},
+         {R"(paste {"text": "on the desktop"})"}, "on the desktop"},
+        {"Shift+Insert pastes too", {.key = Key::insert, .shift = true}, {},
+         {R"(paste {"text": "on the desktop"})"}, "on the desktop"},
+        {"Ctrl+C puts the page's copy there", {.key = Key::c, .ctrl = true}, "from the page",
+         {"copy null"}, "from the page"},
+        {"Ctrl+X puts the page's cut there", {.key = Key::x, .ctrl = true}, "cut out",
+         {"cut null"}, "cut out"},
+        {"a copy of nothing leaves the clipboard", {.key = Key::c, .ctrl = true}, {},
+         {"copy null"}, "on the desktop"},
+        {"the release belongs to the shortcut",
+         {.kind = tk::KeyEvent::Kind::up, .key = Key::c, .ctrl = true}, {}, {}, "on the desktop"},
+        {"Ctrl+Alt+C is the page's", {.key = Key::c, .ctrl = true, .alt = true}, {},
+         {R"(sendKeyEvent {"code": "KeyC", "key": "c", "modifiers": 3, "type": "keyDown", )"
+          R"("windowsVirtualKeyCode": 67})"},
+         "on the desktop"},
+    };
+    for (const Case& c : cases) {
+        tester.window().setClipboardText("on the desktop");
+        native.answerWith("copy", c.pageCopies);
+        native.answerWith("cut", c.pageCopies);
+        native.takeCalls();
+        key(c.key);
+        EXPECT_EQ(native.takeCalls(), c.sent) << c.name;
+        EXPECT_EQ(tester.window().clipboardText(), c.clipboardAfter) << c.name;
+    }
+    // An empty clipboard pastes nothing.
+    tester.window().setClipboardText("");
+    key({.key = Key::v, .ctrl = true});
+    EXPECT_EQ(native.takeCalls(), Calls{});
     EXPECT_EQ(errorMessages(), Calls{});
 }
 

@@ -18,6 +18,9 @@ std::string toString(PointerEventKind kind);
 inline constexpr int kPrimaryButton = 1;
 inline constexpr int kSecondaryButton = 2;
 inline constexpr int kMiddleButton = 4;
+// The side buttons of a mouse, which browsers take for back and forward.
+inline constexpr int kBackButton = 8;
+inline constexpr int kForwardButton = 16;
 
 // One pointer signal. A mouse keeps one pointer id for its whole life; each
 // touch contact gets a new one. Between down and up/cancel the pointer is

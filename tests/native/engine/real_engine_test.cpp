@@ -20,6 +20,7 @@
 
 #include "native/testing/engine_harness.h"
 #include "native/testing/png_encoding.h"
+#include "tests/native/engine/engine_suite.h"
 
 namespace native::testing {
 namespace {
@@ -154,20 +155,9 @@ std::string describeHairline(EngineHarness& harness, double ratio) {
     return text;
 }
 
-class RealEngine : public ::testing::Test {
+class RealEngine : public EngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        server = new TestHttpServer(kPages);
-        harness = new EngineHarness();
-        const auto created = harness->initialize();
-        ASSERT_TRUE(created.value) << created.error;
-    }
-    static void TearDownTestSuite() {
-        delete harness;
-        delete server;
-    }
-
-    static std::string url(const std::string& path) { return server->url(path); }
+    static void SetUpTestSuite() { startSuite(kPages); }
 
     // Moves the pointer to (x, y) and clicks the primary button.
     static void click(double x, double y) {
@@ -194,9 +184,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    static inline TestHttpServer* server = nullptr;
-    static inline EngineHarness* harness = nullptr;
 };
 
 TEST_F(RealEngine, FramesShowThePageAtTheSizeAsked) {

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/testing/engine_harness.h"
+#include "tests/native/engine/engine_suite.h"
+
+// What a browser offers around its pages, against the real engine: the
+// clipboard's commands, history by the mouse's side buttons, geolocation
+// without a location source.
+namespace native::testing {
+namespace {
+
+using Map = tk::ChannelValue::Map;
+using List = tk::ChannelValue::List;
+
+// Every page reports what it sees as web messages: {"event": ..., ...}.
+constexpr const char* kReporter =
+    "<script>const report = (event, fields) =>"
+    " workspaceHost.postMessage(Object.assign({event}, fields));</script>";
+
+std::string page(const std::string& body) {
+    return "<!doctype html><meta charset='utf-8'>" + std::string(kReporter) + body;
+}
+
+// A field that reports its value after every edit and every paste it sees.
+std::string editingPage(const std::string& field, const std::string& script = "") {
+    return page(field +
+                "<script>const field = document.getElementById('f');"
+                "field.addEventListener('input', () => report('input', {value: field.value}));"
+                "document.addEventListener('paste', (e) => report('paste',"
+                " {text: e.clipboardData.getData('text/plain')}));" +
+                script + "</script>");
+}
+
+const std::map<std::string, TestHttpServer::Page> kPages = {
+    {"/input",
+     {"text/html", editingPage("<input id='f' value='Grüße, world' autofocus "
+                               "style='position:fixed;left:0;top:0;width:300px;height:40px'>")}},
+    {"/password",
+     {"text/html", editingPage("<input id='f' type='password' value='secret' autofocus>")}},
+    {"/own-copy",
+     {"text/html",
+      editingPage("<input id='f' value='shown' autofocus>",
+                  "document.addEventListener('copy', (e) => {"
+                  " e.clipboardData.setData('text/plain', 'the page says'); e.preventDefault(); });"
+                  "document.addEventListener('paste', (e) => e.preventDefault());")}},
+    {"/text", {"text/html", page("<p>Plain words</p>")}},
+    {"/area",
+     {"text/html", editingPage("<textarea id='f' style='position:fixed;left:100px;top:100px;"
+                               "width:200px;height:100px'></textarea>")}},
+    {"/first", {"text/html", page("<p>first</p>")}},
+    {"/second", {"text/html", page("<p>second</p>")}},
+    // Waits for a position for up to a minute: only an answer at once
+    // arrives while the test waits.
+    {"/geolocation",
+     {"text/html",
+      page("<script>navigator.geolocation.getCurrentPosition("
+           "() => report('position'), (e) => report('error', {code: e.code}),"
+           " {timeout: 60000});</script>")}},
+};
+
+class BrowserServices : public EngineSuite {
+protected:
+    static void SetUpTestSuite() { startSuite(kPages); }
+
+    static void open(const std::string& path) {
+        ASSERT_TRUE(harness->load(url(path))) << path;
+    }
+
+    // The call's reply, which must not be an error.
+    static tk::ChannelValue reply(const std::string& method, tk::ChannelValue arguments = {}) {
+        const auto outcome = harness->call(method, std::move(arguments));
+        EXPECT_TRUE(outcome.value) << method << ": " << outcome.error;
+        return outcome.value.value_or(tk::ChannelValue());
+    }
+
+    // The first report of event from the events at index from on.
+    static std::optional<nlohmann::json> report(const std::string& event, size_t from) {
+        std::optional<nlohmann::json> found;
+        harness->waitForEvent("webMessageReceived", from, [&](const tk::ChannelValue& value) {
+            auto message = nlohmann::json::parse(value.asString());
+            if (message["event"] == event) {
+                found = std::move(message);
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+};
+
+TEST_F(BrowserServices, CopyAndCutGiveWhatThePageCopies) {
+    struct Case {
+        const char* page;
+        const char* method;
+        tk::ChannelValue copied;
+        // The field's value after the command, when it changes.
+        std::optional<std::string> edited;
+    };
+    const Case cases[] = {
+        {"/input", "copy", "Grüße, world", std::nullopt},
+        {"/input", "cut", "Grüße, world", ""},
+        {"/own-copy", "copy", "the page says", std::nullopt},
+        {"/password", "copy", tk::ChannelValue(), std::nullopt},
+        {"/password", "cut", tk::ChannelValue(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        open(c.page);
+        reply("selectAll");
+        const size_t from = harness->events().size();
+        EXPECT_EQ(reply(c.method), c.copied) << c.page << " " << c.method;
+        if (c.edited) {
+            const auto edit = report("input", from);
+            ASSERT_TRUE(edit) << c.page << " " << c.method << "\n" << harness->describeEvents(from);
+            EXPECT_EQ((*edit)["value"], *c.edited);
+        }
+    }
+    // Outside any field the document's selection is what is copied.
+    open("/text");
+    reply("selectAll");
+    EXPECT_EQ(reply("selectedText"), tk::ChannelValue("Plain words"));
+    EXPECT_EQ(reply("copy"), tk::ChannelValue("Plain words"));
+}
+
+TEST_F(BrowserServices, PastedTextReachesThePageThroughItsPasteEvent) {
+    open("/input");
+    reply("selectAll");
+    size_t from = harness->events().size();
+    reply("paste", Map{{"text", "Ärger\ttab"}});
+    const auto pasted = report("paste", from);
+    ASSERT_TRUE(pasted) << harness->describeEvents(from);
+    EXPECT_EQ((*pasted)["text"], "Ärger\ttab");
+    const auto edited = report("input", from);
+    ASSERT_TRUE(edited) << harness->describeEvents(from);
+    EXPECT_EQ((*edited)["value"], "Ärger\ttab");
+
+    // A page that takes the paste over keeps its field as it was.
+    open("/own-copy");
+    from = harness->events().size();
+    reply("paste", Map{{"text", "ignored"}});
+    EXPECT_TRUE(report("paste", from)) << harness->describeEvents(from);
+    reply("selectAll");
+    EXPECT_EQ(reply("selectedText"), tk::ChannelValue("shown"));
+
+    // A middle click pastes into the field under the pointer, which had no
+    // focus before.
+    open("/area");
+    from = harness->events().size();
+    reply("pasteAt", Map{{"text", "from the primary selection"}, {"x", 150.0}, {"y", 150.0}});
+    const auto atPointer = report("input", from);
+    ASSERT_TRUE(atPointer) << harness->describeEvents(from);
+    EXPECT_EQ((*atPointer)["value"], "from the primary selection");
+}
+
+TEST_F(BrowserServices, ClipboardCallsRefuseBadArguments) {
+    open("/input");
+    for (const auto& [method, arguments] : std::vector<std::pair<const char*, tk::ChannelValue>>{
+             {"paste", tk::ChannelValue()},
+             {"paste", Map{{"text", 7}}},
+             {"paste", Map{{"text", std::string(5 << 20, 'a')}}},
+             {"pasteAt", Map{{"text", "a"}, {"x", "left"}, {"y", 1.0}}},
+         }) {
+        const auto outcome = harness->call(method, arguments);
+        EXPECT_FALSE(outcome.value) << method << " " << arguments.toString().substr(0, 80);
+        EXPECT_NE(outcome.error.find("Invalid arguments for"), std::string::npos) << outcome.error;
+    }
+}
+
+TEST_F(BrowserServices, BackAndForwardWalkTheHistory) {
+    open("/first");
+    open("/second");
+    struct Step {
+        const char* method;
+        const char* arrives;
+    };
+    for (const Step& step : {Step{"goBack", "/first"}, Step{"goForward", "/second"}}) {
+        const size_t from = harness->events().size();
+        reply(step.method);
+        EXPECT_TRUE(harness->waitForEvent("urlChanged", from, [&](const tk::ChannelValue& value) {
+            return value.asString() == url(step.arrives);
+        })) << step.method
+            << "\n"
+            << harness->describeEvents(from);
+    }
+    // At the end of the history nothing happens, and the call succeeds.
+    const size_t from = harness->events().size();
+    reply("goForward");
+    open("/first");
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "urlChanged") {
+            EXPECT_EQ(harness->events()[i]["value"].asString(), url("/first"));
+        }
+    }
+}
+
+TEST_F(BrowserServices, AllowedGeolocationFailsAtOnceWithoutALocationSource) {
+    harness->answerPermissions(true);
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("loadUrl", url("/geolocation")).value);
+    const auto answer = report("error", from);
+    ASSERT_TRUE(answer) << harness->describeEvents(from);
+    EXPECT_EQ((*answer)["code"], 2) << "POSITION_UNAVAILABLE";
+    harness->answerPermissions({});
+}
+
+}  // namespace
+}  // namespace native::testing

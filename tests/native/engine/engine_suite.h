@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "native/testing/engine_harness.h"
+
+namespace native::testing {
+
+// A suite of tests that share one browser with one view and one server of
+// pages: starting a browser takes a second, more on a busy machine. Each
+// suite's SetUpTestSuite calls startSuite with its pages; suites run one
+// after the other, so they share these fields too.
+class EngineSuite : public ::testing::Test {
+protected:
+    static void startSuite(const std::map<std::string, TestHttpServer::Page>& pages) {
+        server = new TestHttpServer(pages);
+        harness = new EngineHarness();
+        const auto created = harness->initialize();
+        ASSERT_TRUE(created.value) << created.error;
+    }
+    static void TearDownTestSuite() {
+        delete harness;
+        delete server;
+        harness = nullptr;
+        server = nullptr;
+    }
+
+    static std::string url(const std::string& path) { return server->url(path); }
+
+    static inline TestHttpServer* server = nullptr;
+    static inline EngineHarness* harness = nullptr;
+};
+
+}  // namespace native::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+// The per-view calls and events that the controller and the native host
+// speak beyond the base protocol, named once for both sides. Every base call
+// and event keeps its name and shape; these only add to them.
+namespace webview::calls {
+
+// Clipboard: the page and the desktop share the desktop's clipboard. Each
+// runs in the document that holds the focus, whose copy, cut and paste
+// events fire as for the user's own shortcut.
+// "copy", "cut": no argument; reply: the text the page put on the clipboard,
+// or the absent value when it put none.
+inline constexpr std::string_view kCopy = "copy";
+inline constexpr std::string_view kCut = "cut";
+// Map {"text": text}: pastes text where the focus is.
+inline constexpr std::string_view kPaste = "paste";
+inline constexpr std::string_view kSelectAll = "selectAll";
+// No argument; reply: the page's selected text, or the absent value when
+// nothing is selected (for the primary selection).
+inline constexpr std::string_view kSelectedText = "selectedText";
+// Map {"text": text, "x": real, "y": real}: pastes text into the editable
+// element at the position (logical pixels), as a middle click does.
+inline constexpr std::string_view kPasteAt = "pasteAt";
+
+// History: no argument; nothing happens at either end of the history.
+inline constexpr std::string_view kGoBack = "goBack";
+inline constexpr std::string_view kGoForward = "goForward";
+
+}  // namespace webview::calls
