@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/download_notice.h"
 #include "app/navigator_key.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/card.h"
@@ -126,6 +127,8 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
                                                kSurfaceHeight),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),
+            std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 8, .bottom = 8},
+                                             std::make_shared<DownloadNotice>(controller)),
         }),
         tk::CardStyle{.color = tk::colors::transparent, .clipsChild = true});
 }

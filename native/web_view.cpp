@@ -191,6 +191,15 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
         });
 }
 
+void WebView::onDownloaded(const Downloads::Finished& finished) {
+    if (finished.path.empty()) {
+        return _emit(webview::calls::kDownloadFailed.data(),
+                     ChannelValue::Map{{"fileName", finished.fileName}});
+    }
+    _emit(webview::calls::kDownloadCompleted.data(),
+          ChannelValue::Map{{"fileName", finished.fileName}, {"path", finished.path.string()}});
+}
+
 void WebView::onEngineExit() {
     _engine.reset();
     for (const Done& done : std::exchange(_waitingResizes, {})) {

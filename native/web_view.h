@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "native/downloads.h"
 #include "native/engine.h"
 #include "native/permission_broker.h"
 #include "native/report_limiter.h"
@@ -56,6 +57,8 @@ public:
 
     // An event of this view's session, or of the browser about its target.
     void onEvent(const EngineEvent& event);
+    // A download of this view's page ended.
+    void onDownloaded(const Downloads::Finished& finished);
     // The engine died: the page is gone until the next load.
     void onEngineExit();
     // The host's device pixel ratio changed: the page gets its metrics again

@@ -49,6 +49,9 @@ std::shared_ptr<Engine> WebviewPlugin::engine() {
                                  .onExit = [this] { _onExit(); }});
         // Pages that the engine opens on its own (new windows) must be seen.
         _engine->call("Target.setDiscoverTargets", {{"discover", true}}, "");
+        _downloads = std::make_unique<Downloads>();
+        EngineCommand saving = _downloads->behaviour();
+        _engine->call(saving.method, std::move(saving.params), "");
         // A new browser's screen has the ratio 1.
         if (_devicePixelRatio != 1) {
             _applyScreenRatio();
@@ -166,6 +169,13 @@ void WebviewPlugin::_onEvent(const EngineEvent& event) {
         }
         return;
     }
+    if (event.method == "Browser.downloadWillBegin" ||
+        event.method == "Browser.downloadProgress") {
+        if (const auto finished = _downloads->onEvent(event.method, event.params)) {
+            _onDownloaded(*finished);
+        }
+        return;
+    }
     if (event.sessionId.empty()) {
         return;
     }
@@ -174,6 +184,16 @@ void WebviewPlugin::_onEvent(const EngineEvent& event) {
             return view->onEvent(event);
         }
     }
+}
+
+void WebviewPlugin::_onDownloaded(const Downloads::Finished& finished) {
+    if (_views.empty()) {
+        return;
+    }
+    const auto starter = std::find_if(_views.begin(), _views.end(), [&](const auto& entry) {
+        return entry.second->targetId() == finished.frameId;
+    });
+    (starter != _views.end() ? starter : _views.begin())->second->onDownloaded(finished);
 }
 
 void WebviewPlugin::_onTarget(const EngineEvent& event) {

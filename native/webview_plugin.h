@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "native/browser_process.h"
+#include "native/downloads.h"
 #include "native/engine.h"
 #include "native/web_view.h"
 #include "toolkit/platform/native_channels.h"
@@ -67,6 +68,9 @@ private:
     void _initialize(tk::MethodResponder responder);
     void _onEvent(const EngineEvent& event);
     void _onTarget(const EngineEvent& event);
+    // Told in the view whose page started it (a frame inside a page of ours
+    // is told in the first view).
+    void _onDownloaded(const Downloads::Finished& finished);
     void _onExit();
 
     tk::BinaryMessenger& _messenger;
@@ -75,6 +79,9 @@ private:
     double _devicePixelRatio;
     std::string _executable;
     std::shared_ptr<Engine> _engine;
+    // The running browser's; made anew with each, in the download folder
+    // of that moment.
+    std::unique_ptr<Downloads> _downloads;
     bool _startHeld = false;
     std::vector<tk::MethodResponder> _heldCalls;
     std::map<int64_t, std::shared_ptr<WebView>> _views;

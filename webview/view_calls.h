@@ -28,4 +28,10 @@ inline constexpr std::string_view kPasteAt = "pasteAt";
 inline constexpr std::string_view kGoBack = "goBack";
 inline constexpr std::string_view kGoForward = "goForward";
 
+// Downloads, events: the file the page downloaded landed in the user's
+// download folder, {"fileName": name as it landed, "path": where}; or it
+// failed, {"fileName": the name the page gave}.
+inline constexpr std::string_view kDownloadCompleted = "downloadCompleted";
+inline constexpr std::string_view kDownloadFailed = "downloadFailed";
+
 }  // namespace webview::calls

@@ -155,6 +155,7 @@ void WebviewController::dispose() {
     _titles.close();
     _cursors.close();
     _webMessages.close();
+    _downloads.close();
 }
 
 tk::Future<void> WebviewController::_setSize(tk::Size size) {
@@ -269,6 +270,10 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _cursors.add(getCursorByName(value.asString()));
     } else if (type == "webMessageReceived") {
         _addWebMessage(value);
+    } else if (type == calls::kDownloadCompleted) {
+        _downloads.add({.fileName = value["fileName"].asString(), .path = value["path"].asString()});
+    } else if (type == calls::kDownloadFailed) {
+        _downloads.add({.fileName = value["fileName"].asString()});
     }
 }
 

@@ -44,6 +44,17 @@ struct HistoryChanged {
     bool operator==(const HistoryChanged&) const = default;
 };
 
+// A download of the page ended: it landed in the user's download folder at
+// path under fileName, or it failed (path empty, fileName as the page gave
+// it).
+struct DownloadFinished {
+    std::string fileName;
+    std::string path;
+
+    bool succeeded() const { return !path.empty(); }
+    bool operator==(const DownloadFinished&) const = default;
+};
+
 // Asked whether the page at url may use a permission; isUserInitiated tells
 // whether the user started the request.
 using PermissionRequestedCallback = std::function<tk::Future<WebviewPermissionDecision>(
@@ -110,6 +121,8 @@ public:
     tk::Stream<std::string> title() const { return _titles.stream(); }
     // Decoded JSON documents; a message that is not JSON arrives as an error.
     tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }
+    // Broadcast: whoever shows downloads at the moment hears of them.
+    tk::Stream<DownloadFinished> downloads() const { return _downloads.stream(); }
 
     // Stops handling events and calls from the native side, closes the
     // streams and fails every later request with a StateError. The
@@ -170,6 +183,8 @@ private:
     tk::StreamController<tk::MouseCursor> _cursors =
         tk::StreamController<tk::MouseCursor>::broadcast();
     tk::StreamController<nlohmann::json> _webMessages{kUnwatchedBacklog};
+    tk::StreamController<DownloadFinished> _downloads =
+        tk::StreamController<DownloadFinished>::broadcast();
 
     WebviewValue _value;
     // Null: the one installed with setPluginMessenger.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/download_notice.h"
 #include "app/my_app.h"
 #include "app/navigator_key.h"
 #include "tests/webview/scripted_native_side.h"
@@ -307,6 +308,28 @@ TEST_F(BrowserPanelTest, TheLoadingBarShowsWhileThePageLoadsAndLetsPointersThrou
     native.takeCalls();
     tester.tap({page.left + 50, page.top + 1});
     EXPECT_THAT(native.takeCalls(), ::testing::Contains(::testing::StartsWith("setPointerButton")));
+}
+
+TEST_F(BrowserPanelTest, AFinishedDownloadIsNoticedOverThePageForAWhile) {
+    browse();
+    const std::string done = "Downloaded report (1).txt";
+    native.pushEvent("downloadCompleted",
+                     tk::ChannelValue::Map{{"fileName", "report (1).txt"}, {"path", "/d/report (1).txt"}});
+    tester.pump();
+    ASSERT_TRUE(tester.exists(find::text(done)));
+    const tk::Rect notice = tester.rectOf(find::text(done));
+    const tk::Rect card = pageCard();
+    EXPECT_EQ(card.intersect(notice), notice)
+        << "the notice lies over the page";
+    EXPECT_GT(notice.top, card.top + card.height() / 2) << "at the page's bottom";
+    tester.pump(DownloadNotice::kShownFor);
+    EXPECT_FALSE(tester.exists(find::text(done))) << "it goes after a while";
+
+    native.pushEvent("downloadFailed", tk::ChannelValue::Map{{"fileName", "report.txt"}});
+    tester.pump();
+    tester.tap(find::text("Download failed: report.txt"));
+    EXPECT_FALSE(tester.exists(find::text("Download failed: report.txt"))) << "a click closes it";
+    EXPECT_EQ(tester.loop().activeTimerCount(), 0u);
 }
 
 TEST_F(BrowserPanelTest, MovingThePanelWhileThePageLoadsKeepsThePageTheTextAndTheBar) {

@@ -123,6 +123,9 @@ protected:
         controller->webMessage().listen(
             [add](const nlohmann::json& message) { add("message " + message.dump()); },
             [add](std::exception_ptr error) { add("message error " + describeError(error)); });
+        controller->downloads().listen([add](const DownloadFinished& download) {
+            add("download " + download.fileName + " at " + download.path);
+        });
     }
 
     // Every request to the view, with the call that the native side must see.
@@ -193,6 +196,16 @@ protected:
                                   {"modifiers", 0}}}},
             {[&c] { return c._insertText("\u00E9\u20AC"); },
              {"insertText", Map{{"text", "\u00E9\u20AC"}}}},
+            {[&c] { return c.copySelection().then([](const auto&) {}); }, {"copy", nullptr}},
+            {[&c] { return c.cutSelection().then([](const auto&) {}); }, {"cut", nullptr}},
+            {[&c] { return c.paste("\u00E9 t"); }, {"paste", Map{{"text", "\u00E9 t"}}}},
+            {[&c] { return c.pasteAt("p", {3, 4.5}); },
+             {"pasteAt", Map{{"text", "p"}, {"x", 3.0}, {"y", 4.5}}}},
+            {[&c] { return c.selectAll(); }, {"selectAll", nullptr}},
+            {[&c] { return c.selectedText().then([](const auto&) {}); },
+             {"selectedText", nullptr}},
+            {[&c] { return c.goBack(); }, {"goBack", nullptr}},
+            {[&c] { return c.goForward(); }, {"goForward", nullptr}},
         };
     }
 
@@ -399,6 +412,9 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
         {event("webMessageReceived", R"({"symbol":"EURUSD","bars":[1,2.5,null]})"),
          {R"(message {"bars":[1,2.5,null],"symbol":"EURUSD"})"}},
         {event("webMessageReceived", "42"), {"message 42"}},
+        {event("downloadCompleted", Map{{"fileName", "a (1).txt"}, {"path", "/d/a (1).txt"}}),
+         {"download a (1).txt at /d/a (1).txt"}},
+        {event("downloadFailed", Map{{"fileName", "a.txt"}}), {"download a.txt at "}},
         {event("contextMenuRequested", "x"), {}},
         {event("UrlChanged", "https://example.org/"), {}},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,7 +13,7 @@
 
 // What a browser offers around its pages, against the real engine: the
 // clipboard's commands, history by the mouse's side buttons, geolocation
-// without a location source.
+// without a location source, downloads.
 namespace native::testing {
 namespace {
 
@@ -55,6 +57,14 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
                                "width:200px;height:100px'></textarea>")}},
     {"/first", {"text/html", page("<p>first</p>")}},
     {"/second", {"text/html", page("<p>second</p>")}},
+    // Two files that the page names alike.
+    {"/downloads",
+     {"text/html",
+      page("<style>a { display: block; width: 300px; height: 100px; }</style>"
+           "<a href='/one.txt' download='report.txt'>one</a>"
+           "<a href='/two.txt' download='report.txt'>two</a>")}},
+    {"/one.txt", {"text/plain", "the first"}},
+    {"/two.txt", {"text/plain", "the second"}},
     // Waits for a position for up to a minute: only an answer at once
     // arrives while the test waits.
     {"/geolocation",
@@ -195,6 +205,34 @@ TEST_F(BrowserServices, BackAndForwardWalkTheHistory) {
             EXPECT_EQ(harness->events()[i]["value"].asString(), url("/first"));
         }
     }
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(BrowserServices, DownloadsLandInTheDownloadFolderUnderFreeNames) {
+    // Someone's file of the same name is there already.
+    std::ofstream(downloads / "report.txt") << "kept";
+
+    open("/downloads");
+    const std::pair<double, const char*> links[] = {{50, "report (1).txt"},
+                                                    {150, "report (2).txt"}};
+    for (const auto& [y, name] : links) {
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("setCursorPos", List{100.0, y}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
+        ASSERT_TRUE(harness->waitForEvent("downloadCompleted", from))
+            << harness->describeEvents(from);
+        const tk::ChannelValue& done = harness->events().back()["value"];
+        EXPECT_EQ(done["fileName"], tk::ChannelValue(name));
+        EXPECT_EQ(done["path"], tk::ChannelValue((downloads / name).string()));
+    }
+    EXPECT_EQ(contentOf(downloads / "report.txt"), "kept");
+    EXPECT_EQ(contentOf(downloads / "report (1).txt"), "the first");
+    EXPECT_EQ(contentOf(downloads / "report (2).txt"), "the second");
 }
 
 TEST_F(BrowserServices, AllowedGeolocationFailsAtOnceWithoutALocationSource) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -12,10 +15,15 @@ namespace native::testing {
 // A suite of tests that share one browser with one view and one server of
 // pages: starting a browser takes a second, more on a busy machine. Each
 // suite's SetUpTestSuite calls startSuite with its pages; suites run one
-// after the other, so they share these fields too.
+// after the other, so they share these fields too. The browser's downloads
+// land in a temporary folder of the suite's, never in the user's.
 class EngineSuite : public ::testing::Test {
 protected:
     static void startSuite(const std::map<std::string, TestHttpServer::Page>& pages) {
+        std::string folder = (std::filesystem::temp_directory_path() / "downloads-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(folder.data()));
+        downloads = folder;
+        setenv("XDG_DOWNLOAD_DIR", folder.c_str(), 1);
         server = new TestHttpServer(pages);
         harness = new EngineHarness();
         const auto created = harness->initialize();
@@ -26,12 +34,15 @@ protected:
         delete server;
         harness = nullptr;
         server = nullptr;
+        std::filesystem::remove_all(downloads);
+        unsetenv("XDG_DOWNLOAD_DIR");
     }
 
     static std::string url(const std::string& path) { return server->url(path); }
 
     static inline TestHttpServer* server = nullptr;
     static inline EngineHarness* harness = nullptr;
+    static inline std::filesystem::path downloads;
 };
 
 }  // namespace native::testing
