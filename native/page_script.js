@@ -18,6 +18,8 @@
 
   const MAX_MESSAGE_BYTES = 1 << 20;
   const MESSAGE_ENVELOPE = '{"kind":"message","value":';
+  // The host's nesting limit (kMaxPageMessageDepth), less the envelope's level.
+  const MAX_VALUE_DEPTH = 63;
   const MAX_TITLE_LENGTH = 1024;
   const MAX_CURSOR_LENGTH = 64;
 
@@ -90,6 +92,38 @@
     document.addEventListener('DOMContentLoaded', reportTitle);
   }
 
+  // Why the host would refuse the JSON text of a posted value, or null.
+  // JSON.stringify writes a lone surrogate as a \uD800-\uDFFF escape (paired
+  // ones stay characters), which has no UTF-8 form; and the envelope around
+  // the value is one level of the host's nesting limit. One pass over the
+  // text, outside and inside strings, finds both.
+  function refusal(text) {
+    let depth = 0;
+    let inString = false;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text.charCodeAt(i);
+      if (inString) {
+        if (c === 0x5c) {
+          if (text[i + 1] === 'u' && /^[dD][89a-fA-F]/.test(text.substr(i + 2, 2))) {
+            return 'the value holds a lone surrogate, which is no Unicode text';
+          }
+          ++i;
+        } else if (c === 0x22) {
+          inString = false;
+        }
+      } else if (c === 0x22) {
+        inString = true;
+      } else if (c === 0x5b || c === 0x7b) {
+        if (++depth > MAX_VALUE_DEPTH) {
+          return 'the value nests deeper than ' + MAX_VALUE_DEPTH + ' levels';
+        }
+      } else if (c === 0x5d || c === 0x7d) {
+        --depth;
+      }
+    }
+    return null;
+  }
+
   // Web messages: workspaceHost.postMessage(value) sends any JSON value to
   // the application.
   function offerPostMessage() {
@@ -98,6 +132,10 @@
         const text = stringify(value);
         if (text === undefined) {
           throw new TypeError('workspaceHost.postMessage: the value has no JSON form');
+        }
+        const refused = refusal(text);
+        if (refused !== null) {
+          throw new TypeError('workspaceHost.postMessage: ' + refused);
         }
         // The host refuses larger payloads; say so here rather than lose the message.
         if (utf8.encode(text).length > MAX_MESSAGE_BYTES - MESSAGE_ENVELOPE.length - 1) {

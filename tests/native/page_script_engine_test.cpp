@@ -125,6 +125,11 @@ json ask(int id, const char* permission) {
         {"kind", "permission"}, {"id", id}, {"permission", permission}, {"userInitiated", false}};
 }
 
+// Arrays inside arrays, levels deep, around a 0.
+json nested(int levels) {
+    return levels == 0 ? json(0) : json::array({nested(levels - 1)});
+}
+
 TEST(PageScriptInEngine, ScenariosReachTheBindingAndTheEngineAsExpected) {
     ASSERT_TRUE(fs::exists(kChromium)) << "Chromium is missing: scripts/setup.sh installs it";
     TemporaryFolder folder;
@@ -203,6 +208,17 @@ TEST(PageScriptInEngine, ScenariosReachTheBindingAndTheEngineAsExpected) {
          none},
         {"message without a JSON form", {{"error", "TypeError"}}, none, none},
         {"message too large", {{"error", "RangeError"}}, none, none},
+        {"message with a lone surrogate", {{"error", "TypeError"}}, none, none},
+        {"message with a lone surrogate in a key", {{"error", "TypeError"}}, none, none},
+        {"message with a surrogate pair and a backslash before u",
+         {{"value", nullptr}},
+         json::array({{{"kind", "message"}, {"value", {"\U0001F600", "\\ud800"}}}}),
+         none},
+        {"message nested as deep as the host takes",
+         {{"value", nullptr}},
+         json::array({{{"kind", "message"}, {"value", nested(63)}}}),
+         none},
+        {"message nested deeper than the host takes", {{"error", "TypeError"}}, none, none},
         {"answer for an ask that does not exist", {{"value", nullptr}}, none, none},
         {"answer function replaced", {{"value", "function"}}, none, none},
     };

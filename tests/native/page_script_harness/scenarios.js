@@ -7,6 +7,8 @@ const geolocationOutcome = (call) => new Promise((resolve) => {
   call((position) => resolve('position ' + position), (error) => resolve('error ' + error.code));
 });
 
+// Arrays inside arrays, levels deep.
+const nested = (levels) => (levels === 0 ? 0 : [nested(levels - 1)]);
 const scenarios = {
   'title set by script': () => { document.title = 'Set'; },
   'title edited in the DOM': () => { document.querySelector('title').textContent = 'Edited'; },
@@ -66,6 +68,12 @@ const scenarios = {
   'message posted': () => workspaceHost.postMessage({ a: [1, 'ü', null] }),
   'message without a JSON form': () => workspaceHost.postMessage(() => 1),
   'message too large': () => workspaceHost.postMessage('ü'.repeat(600000)),
+  'message with a lone surrogate': () => workspaceHost.postMessage({ t: 'a\ud800b' }),
+  'message with a lone surrogate in a key': () => workspaceHost.postMessage({ '\udc00': 1 }),
+  'message with a surrogate pair and a backslash before u':
+    () => workspaceHost.postMessage(['\ud83d\ude00', '\\ud800']),
+  'message nested as deep as the host takes': () => workspaceHost.postMessage(nested(63)),
+  'message nested deeper than the host takes': () => workspaceHost.postMessage(nested(64)),
   'answer for an ask that does not exist': () => __workspaceAnswer(999, true),
   'answer function replaced': () => {
     window.__workspaceAnswer = null;
