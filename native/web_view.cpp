@@ -11,6 +11,7 @@
 #include "native/page_messages.h"
 #include "native/page_script.h"
 #include "native/start_page.h"
+#include "native/typed_address.h"
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
 #include "webview/view_calls.h"
@@ -264,6 +265,9 @@ void WebView::_loadUrl(const ChannelValue& arguments, tk::MethodResponder respon
             "\"loadUrl\" takes the address as a text, got " + arguments.toString()));
     }
     const std::string url = arguments.asString();
+    if (!runsInThePage(url)) {
+        _viewSource = viewSourceTarget(url).value_or("");
+    }
     if (!_engine) {
         std::weak_ptr<WebView> weak = weak_from_this();
         return _reopen(responder, [weak, url, responder] {
@@ -278,14 +282,14 @@ void WebView::_loadUrl(const ChannelValue& arguments, tk::MethodResponder respon
 void WebView::_navigate(const std::string& url, tk::MethodResponder responder) {
     std::weak_ptr<WebView> weak = weak_from_this();
     _engine->call("Page.navigate", {{"url", url}}, _sessionId,
-                  [weak, responder](const EngineReply& reply) {
+                  [weak, responder, script = runsInThePage(url)](const EngineReply& reply) {
                       if (reply.error) {
                           return responder.error(engineError(*reply.error));
                       }
                       // A network error is the page's outcome, not a refusal
                       // of the call: the call succeeds and the error is an
                       // event.
-                      if (auto view = weak.lock()) {
+                      if (auto view = weak.lock(); view && !script) {
                           view->_onNavigated(reply.result);
                       }
                       responder.success();
@@ -480,8 +484,14 @@ void WebView::onEvent(const EngineEvent& event) {
             _resizeAfterCommit();
             _emitIfChanged("securityStateChanged", _securityState, securityStateOf(navigated->url));
             // An error page stands for the address that failed to load.
-            _onMainFrameUrl(navigated->unreachableUrl.empty() ? navigated->url
-                                                              : navigated->unreachableUrl);
+            std::string shown =
+                navigated->unreachableUrl.empty() ? navigated->url : navigated->unreachableUrl;
+            if (shown == _viewSource) {
+                shown = "view-source:" + shown;
+            } else {
+                _viewSource.clear();
+            }
+            _onMainFrameUrl(shown);
         }
     } else if (method == "Page.navigatedWithinDocument") {
         if (const auto moved = readFrameEvent(event.params, true);

@@ -128,6 +128,9 @@ private:
     std::optional<std::string> _securityState;
     std::optional<std::pair<bool, bool>> _history;
     bool _loading = false;
+    // The address inside the view-source: address asked for or shown, which
+    // the engine reports without its prefix; empty for other pages.
+    std::string _viewSource;
     // The main frame's document request in flight, and the last load whose
     // failure was reported (a navigation's request id is its loader id).
     std::string _documentRequest;

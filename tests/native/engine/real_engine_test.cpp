@@ -497,6 +497,31 @@ TEST_F(RealEngine, ALoadErrorIsMappedToItsStatus) {
     }
 }
 
+// Typed addresses that load no document of their own: a script runs in the
+// page without a load error, and a page's source keeps its prefix in the
+// address shown.
+TEST_F(RealEngine, TypedScriptsAndSourceViewsReportWhatTheyDid) {
+    ASSERT_TRUE(harness->load(url("/red")));
+    size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("loadUrl", "javascript:void(document.title = 'typed')").value);
+    EXPECT_TRUE(harness->waitForEvent("titleChanged", from, [](const tk::ChannelValue& v) {
+        return v.asString() == "typed";
+    })) << harness->describeEvents(from);
+    ASSERT_TRUE(harness->load(url("/green")));
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i]["type"].asString(), "onLoadError")
+            << harness->describeEvents(from);
+    }
+
+    from = harness->events().size();
+    const std::string source = "view-source:" + url("/red");
+    ASSERT_TRUE(harness->load(source));
+    EXPECT_TRUE(urlArrives(source, from)) << harness->describeEvents(from);
+    from = harness->events().size();
+    ASSERT_TRUE(harness->load(url("/red")));
+    EXPECT_TRUE(urlArrives(url("/red"), from)) << "the page itself has no prefix";
+}
+
 TEST_F(RealEngine, BadArgumentsGetClearErrors) {
     struct Case {
         const char* method;
