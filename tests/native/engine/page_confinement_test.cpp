@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "native/report_limiter.h"
 #include "native/testing/engine_harness.h"
 #include "toolkit/core/error_report.h"
 
@@ -96,12 +97,12 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
                                "  }"
                                "  report(outcomes);"
                                "};</script>")},
-        // Twenty thousand payloads that the host refuses, and one more after
-        // a pause.
+        // Twenty thousand payloads that the host refuses, and one more on
+        // each click.
         {"/refused-flood",
-         html("<script>for (let i = 0; i < 20000; ++i) { __workspaceHost('not json'); }"
-              "setTimeout(() => { __workspaceHost('not json');"
-              "  workspaceHost.postMessage('sent'); }, 1500);</script>")},
+         html(page(block("__workspaceHost('not json'); workspaceHost.postMessage('clicked')") +
+                   "<script>for (let i = 0; i < 20000; ++i) { __workspaceHost('not json'); }"
+                   "workspaceHost.postMessage('sent');</script>"))},
         // A thousand asks straight through the binding, as a hostile page can.
         {"/raw-asks",
          html("<script>for (let id = 1; id <= 1000; ++id) {"
@@ -287,8 +288,15 @@ TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
     const size_t from = harness->events().size();
     ASSERT_TRUE(harness->call("loadUrl", site->url("/refused-flood")).value);
     const bool sent = messageArrives("sent", from);
+    // The flood's last reports are behind us after a pause: the click's
+    // payload is reported, with the count of those held back before it.
+    harness->runUntil([] { return false; },
+                      std::chrono::duration_cast<std::chrono::milliseconds>(
+                          ReportLimiter::kInterval + std::chrono::milliseconds(100)));
+    click(200, 150);
+    const bool clicked = messageArrives("clicked", from);
     tk::setErrorHandler(previous);
-    ASSERT_TRUE(sent) << harness->describeEvents(from);
+    ASSERT_TRUE(sent && clicked) << harness->describeEvents(from);
 
     const std::regex heldBack(R"(\(and (\d+) more of this kind held back)");
     size_t counted = 0;
