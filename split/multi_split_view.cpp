@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "split/divider_widget.h"
 #include "split/sizes_cache.h"
@@ -21,6 +22,7 @@ namespace {
 // Every update works from these values and the total displacement, so the
 // pair keeps its sum and no other pane moves.
 struct InitialDrag {
+    int dividerIndex;
     double initialDragPos;
     double initialChild1Size;
     double initialChild2Size;
@@ -39,6 +41,28 @@ struct DistanceFrom {
     double right;
     double bottom;
 };
+
+// The key of the box that places a pane: equal where the pane's keys are
+// equal, so that panes are matched by their keys, but never the pane's key
+// itself, which a global key allows on one widget only.
+class PaneBoxKey final : public tk::Key {
+public:
+    explicit PaneBoxKey(tk::KeyPtr paneKey) : _paneKey(std::move(paneKey)) {}
+
+    bool equals(const tk::Key& other) const override {
+        const auto* box = dynamic_cast<const PaneBoxKey*>(&other);
+        return box != nullptr && _paneKey->equals(*box->_paneKey);
+    }
+    size_t hash() const override { return _paneKey->hash(); }
+    std::string toString() const override { return "[pane " + _paneKey->toString() + "]"; }
+
+private:
+    tk::KeyPtr _paneKey;
+};
+
+tk::KeyPtr paneBoxKey(const tk::KeyPtr& paneKey) {
+    return paneKey ? std::make_shared<const PaneBoxKey>(paneKey) : nullptr;
+}
 
 }  // namespace
 
@@ -111,8 +135,11 @@ private:
         _listener.reset();
     }
 
+    // A drag works from the sizes it started with: once those are gone, it
+    // ends, and the panes show the new sizes instead.
     void _rebuild() {
         _sizesCache.reset();
+        _initialDrag.reset();
         setState();
     }
 
@@ -127,6 +154,7 @@ private:
         if (!_sizesCache || _sizesCache->childrenCount != count ||
             _sizesCache->fullSize != extent) {
             _sizesCache.emplace(_controller->areas(), extent);
+            _initialDrag.reset();
         }
 
         std::vector<tk::WidgetPtr> boxes;
@@ -139,7 +167,7 @@ private:
             const bool round = last && !_horizontal();
             boxes.push_back(_buildPositioned(_span(start, extent - size - start), round,
                                              std::make_shared<tk::ClipRect>(children[i]),
-                                             children[i]->key));
+                                             paneBoxKey(children[i]->key)));
             if (!last) {
                 boxes.push_back(
                     _buildPositioned(_span(start + size, (extent - size - start) - thickness),
@@ -162,8 +190,12 @@ private:
         return {.top = from, .left = 0, .right = 0, .bottom = to};
     }
 
+    // Sizes that come from weights (after a restore, say) meet the sizes a
+    // drag gave only to their last digits: a distance a hair below a whole
+    // pixel is that pixel, or the pane would move by one.
     static double _convert(double value, bool round) {
-        return round ? std::round(value) : std::floor(value);
+        constexpr double kDigitsOfWeights = 1e-6;
+        return round ? std::round(value) : std::floor(value + kDigitsOfWeights);
     }
 
     static tk::WidgetPtr _buildPositioned(const DistanceFrom& distance, bool round,
@@ -187,7 +219,7 @@ private:
                 [this, index](const tk::DragUpdateDetails& details) {
                     _onDragUpdate(index, _alongAxis(details.globalPosition));
                 },
-            .onEnd = [this](const tk::DragEndDetails&) { _onDragEnd(); },
+            .onEnd = [this, index](const tk::DragEndDetails&) { _onDragEnd(index); },
         };
         tk::GestureHandlers handlers;
         (_horizontal() ? handlers.horizontalDrag : handlers.verticalDrag) = std::move(drag);
@@ -226,6 +258,7 @@ private:
         startLimit += minimal1;
         endLimit = std::max(startLimit, endLimit + size1 + thickness + size2 - minimal2);
         _initialDrag = InitialDrag{
+            .dividerIndex = index,
             .initialDragPos = position,
             .initialChild1Size = size1,
             .initialChild2Size = size2,
@@ -238,8 +271,10 @@ private:
         };
     }
 
+    // Only the latest drag moves panes: a second pointer on another divider
+    // ends the first, whose pair would no longer keep its sum.
     void _onDragUpdate(int index, double position) {
-        if (!_initialDrag || !_sizesCache) {
+        if (!_dragging(index)) {
             return;
         }
         InitialDrag& drag = *_initialDrag;
@@ -289,8 +324,12 @@ private:
     // The weights are all computed before any is stored, so a failure
     // leaves the controller as it was. Without room for the panes no weight
     // follows from their sizes (0 / 0), and the weights stay.
-    void _onDragEnd() {
-        if (!_sizesCache || _sizesCache->areasSize == 0) {
+    void _onDragEnd(int index) {
+        if (!_dragging(index)) {
+            return;
+        }
+        _initialDrag.reset();
+        if (_sizesCache->areasSize == 0) {
             return;
         }
         std::vector<Area> areas;
@@ -300,6 +339,10 @@ private:
         }
         _controller->_areas = std::move(areas);
         setState();
+    }
+
+    bool _dragging(int index) const {
+        return _initialDrag && _initialDrag->dividerIndex == index && _sizesCache;
     }
 
     // The first pass of a state only records the hash. The callback runs as

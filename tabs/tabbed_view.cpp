@@ -77,6 +77,10 @@ private:
     }
 
     void _rebuildByTabOrSelection() {
+        // The rebuild is asked for first, so that a callback that throws
+        // still leaves the view showing what its controller holds. In place:
+        // the parts built from the old data see the menu closed too.
+        setState([this] { _menuItems->clear(); });
         const std::optional<int> selectedIndex = widget().options.controller->selectedIndex();
         if (selectedIndex != _lastSelectedIndex) {
             _lastSelectedIndex = selectedIndex;
@@ -86,8 +90,6 @@ private:
                 onTabSelection(selectedIndex);
             }
         }
-        // In place: the parts built from the old data see the menu closed too.
-        setState([this] { _menuItems->clear(); });
     }
 
     void _setMenuItems(MenuItemList items) {

@@ -95,22 +95,37 @@ private:
     }
 
     // The entries are fixed here: laying the strip out again while the menu
-    // is open changes the hidden tabs but not the menu.
+    // is open changes the hidden tabs but not the menu. The menu stays open
+    // when the view gets a new controller, so an entry selects on the
+    // controller shown when it is chosen, as long as that one still has the
+    // tab.
     MenuItemList _hiddenTabsMenuBuilder() {
         std::vector<int>& indexes = _hiddenTabs->indexes;
         std::sort(indexes.begin(), indexes.end());
-        const std::shared_ptr<TabbedViewController>& controller = _data().controller();
+        const TabbedViewController& controller = *_data().controller();
         MenuItemList items;
         for (int index : indexes) {
-            items.push_back(
-                {.text = controller->tabs().at(size_t(index))->text(),
-                 .onSelection = [controller, index] { controller->setSelectedIndex(index); }});
+            items.push_back({.text = controller.tabs().at(size_t(index))->text(),
+                             .onSelection = [this, alive = std::weak_ptr<bool>(_alive), index] {
+                                 if (alive.lock()) {
+                                     _select(index);
+                                 }
+                             }});
         }
         return items;
     }
 
+    void _select(int index) {
+        TabbedViewController& controller = *_data().controller();
+        if (index < int(controller.tabs().size())) {
+            controller.setSelectedIndex(index);
+        }
+    }
+
     std::optional<int> _highlightedIndex;
     const HiddenTabsPtr _hiddenTabs = std::make_shared<HiddenTabs>();
+    // The menu's entries may outlive this state.
+    const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace

@@ -444,5 +444,26 @@ TEST_F(MyAppTest, ADraggedDividerStaysAfterACloseElsewhere) {
     EXPECT_EQ(viewRect(""), browser);
 }
 
+// A restore builds the split views anew from the weights a drag wrote, which
+// give the dragged sizes only to their last digits.
+TEST_F(MyAppTest, RestoringAfterADividerDragShowsTheSamePixelsAsBefore) {
+    tester.window().resize({1600, 1000});
+    tester.pump();
+    const double dividerX = viewRect("").right + 5;
+    tester.drag({dividerX, 400}, {600 - dividerX, 0});
+    tester.pump();
+    std::vector<tk::Rect> before;
+    for (const char* title : {"", "1", "2", "3", "6"}) {
+        before.push_back(viewRect(title));
+    }
+    pressGroupButton("maximize");
+    pressGroupButton("restore");
+    std::vector<tk::Rect> after;
+    for (const char* title : {"", "1", "2", "3", "6"}) {
+        after.push_back(viewRect(title));
+    }
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace app

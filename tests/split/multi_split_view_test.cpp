@@ -177,18 +177,54 @@ TEST_F(SplitViewTest, WithoutChildrenShowsAnEmptyBoxAndLeavesTheControllerAlone)
     EXPECT_EQ(tester.pixel(150, 30), kBackground.value);
 }
 
-TEST_F(SplitViewTest, KeepsEachChildsKeyOnTheBoxThatPlacesIt) {
-    const tk::KeyPtr key = tk::makeValueKey(std::string("pane"));
-    tester.pumpWidget(std::make_shared<MultiSplitView>(
-        Axis::horizontal,
-        std::vector<WidgetPtr>{std::make_shared<tk::SizedBox>(10, 10, nullptr, key),
-                               std::make_shared<tk::SizedBox>(10, 10)},
-        controllerOf({}), nullptr));
-    std::vector<std::string> keyed;
-    for (tk::Element* element : tester.findAll(tk::find::byKey(key))) {
-        keyed.push_back(tk::widgetTypeName(element->widget()));
+// A pane with a state of its own, told apart by the object.
+class StatefulPane : public tk::StatefulWidget {
+public:
+    using tk::StatefulWidget::StatefulWidget;
+    std::unique_ptr<tk::StateBase> createState() const override;
+};
+
+class StatefulPaneState : public tk::State<StatefulPane> {
+public:
+    WidgetPtr build(tk::BuildContext&) override { return tk::SizedBox::expand(); }
+};
+
+std::unique_ptr<tk::StateBase> StatefulPane::createState() const {
+    return std::make_unique<StatefulPaneState>();
+}
+
+// The box that places a pane is matched by the pane's key, but the key is the
+// pane's alone: a global key may stand on one widget only.
+TEST_F(SplitViewTest, APanesKeyStaysOnThePaneAndItsStateFollowsItAcrossPanes) {
+    const tk::GlobalKeyPtr global = tk::makeGlobalKey();
+    const tk::KeyPtr value = tk::makeValueKey(std::string("pane"));
+    const auto showPanes = [&](bool swapped) {
+        std::vector<WidgetPtr> panes{std::make_shared<StatefulPane>(global),
+                                     std::make_shared<StatefulPane>(value)};
+        if (swapped) {
+            std::swap(panes[0], panes[1]);
+        }
+        tester.pumpWidget(std::make_shared<MultiSplitView>(Axis::horizontal, std::move(panes),
+                                                           controllerOf({}), nullptr));
+    };
+    showPanes(false);
+    const tk::StateBase* globalState = global->currentState();
+    const tk::StateBase* valueState = &tester.stateOf<StatefulPaneState>(tk::find::byKey(value));
+    ASSERT_NE(globalState, nullptr);
+    for (const tk::KeyPtr& key : {tk::KeyPtr(global), value}) {
+        std::vector<std::string> keyed;
+        for (tk::Element* element : tester.findAll(tk::find::byKey(key))) {
+            keyed.push_back(tk::widgetTypeName(element->widget()));
+        }
+        EXPECT_THAT(keyed, testing::ElementsAre("split::(anonymous namespace)::StatefulPane"))
+            << key->toString();
     }
-    EXPECT_THAT(keyed, testing::ElementsAre("tk::Positioned", "tk::SizedBox"));
+
+    showPanes(true);
+    EXPECT_EQ(global->currentState(), globalState);
+    EXPECT_EQ(&tester.stateOf<StatefulPaneState>(tk::find::byKey(value)), valueState);
+    EXPECT_GT(global->currentRenderBox()->localToGlobal().dx, 200) << "now the second pane";
+    EXPECT_TRUE(tester.errors().empty()) << tester.errors().front().message;
 }
 
 TEST_F(SplitViewTest, DividersShowTheResizeCursorOfTheirAxis) {
@@ -232,6 +268,71 @@ TEST_F(SplitViewTest, DraggingADividerMovesSpaceBetweenItsTwoPanesOnly) {
         tester.up();
     }
     EXPECT_TRUE(tester.errors().empty());
+}
+
+// A second pointer on a divider, beside the tester's mouse.
+tk::PointerEvent touch(tk::PointerEventKind kind, Offset position) {
+    return {.kind = kind,
+            .pointer = 7,
+            .device = tk::PointerDeviceKind::touch,
+            .buttons = kind == tk::PointerEventKind::up ? 0 : tk::kPrimaryButton,
+            .position = position,
+            .localPosition = position};
+}
+
+// Panes and dividers alternate from one edge of the view to the other,
+// without gaps or overlaps beyond the pixel the placement floors away.
+void expectFilled(const std::vector<Span>& panes, const std::vector<Span>& dividers,
+                  double extent) {
+    ASSERT_EQ(dividers.size() + 1, panes.size());
+    EXPECT_EQ(panes.front().start, 0);
+    EXPECT_EQ(panes.back().end, extent);
+    for (size_t i = 0; i < dividers.size(); ++i) {
+        EXPECT_LE(panes[i].start, panes[i].end) << "pane " << i;
+        EXPECT_NEAR(dividers[i].start, panes[i].end, 1) << "divider " << i;
+        EXPECT_NEAR(dividers[i].end, panes[i + 1].start, 1) << "divider " << i;
+    }
+}
+
+// A drag goes on from the sizes it started with; when those are replaced
+// under it (another pointer drags the next divider, the panes change, the
+// view is resized), it ends and the panes keep filling the view.
+TEST_F(SplitViewTest, ADragWhoseSizesAreReplacedEndsAndThePanesStillFillTheView) {
+    struct Case {
+        std::string name;
+        std::function<void()> meanwhile;
+        double extent;
+    };
+    const auto replacedBy = [this](int panes, double extent) {
+        return [this, panes, extent] {
+            show(Axis::horizontal, extent, panes, controllerOf({0.25, 0.25, 0.5}),
+                 tk::makeValueKey(1));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a second pointer drags the next divider",
+         [this] {
+             tester.sendPointer(touch(tk::PointerEventKind::down, {105, 30}));
+             tester.sendPointer(touch(tk::PointerEventKind::move, {150, 30}));
+             tester.sendPointer(touch(tk::PointerEventKind::move, {130, 30}));
+         },
+         420},
+        {"the panes are rebuilt fewer", replacedBy(2, 420), 420},
+        {"the view is resized", replacedBy(3, 300), 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(Axis::horizontal, 420, 3, controllerOf({0.25, 0.25, 0.5}), tk::makeValueKey(1));
+        tester.down({215, 30});
+        tester.moveTo({160, 30});
+        c.meanwhile();
+        tester.moveTo({380, 30});
+        expectFilled(panes(), dividers(), c.extent);
+        tester.up();
+        tester.sendPointer(touch(tk::PointerEventKind::up, {130, 30}));
+        expectFilled(panes(), dividers(), c.extent);
+        EXPECT_TRUE(tester.errors().empty());
+    }
 }
 
 TEST_F(SplitViewTest, DragsAcrossTheAxisOrBetweenEmptyPanesChangeNothing) {

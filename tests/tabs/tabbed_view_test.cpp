@@ -522,6 +522,75 @@ TEST(TabbedView, TheMenuButtonComesWithTheFirstHiddenTabAndListsTheHiddenTabsInO
     EXPECT_FALSE(view.tester.exists(tk::find::byType<TabButtonWidget>()));
 }
 
+// The docking view hands its tabbed views a new controller at every rebuild,
+// and the open menu stays: its entry selects in the controller shown.
+TEST(TabbedView, AMenuEntryChosenAfterANewControllerSelectsInTheNewOne) {
+    ViewFixture view({{}, {}, {}, {}, {}}, {150, 300});
+    view.tester.tap(menuButton(view));
+    ASSERT_TRUE(view.menuOpen());
+    const auto replacement = controllerOf({{}, {}, {}, {}, {}}, &view.log);
+    view.options.controller = replacement;
+    view.pump();
+    ASSERT_TRUE(view.menuOpen());
+
+    view.tester.tap(within<TabbedViewMenuWidget>("Tab 3"));
+    EXPECT_FALSE(view.menuOpen());
+    EXPECT_EQ(replacement->selectedIndex(), 3);
+    EXPECT_EQ(view.shownTabs(), (std::vector{0, 3}));
+    EXPECT_TRUE(view.mounted("content Tab 3"));
+    EXPECT_EQ(view.log, Log{"selection 3"});
+    EXPECT_TRUE(view.tester.errors().empty());
+}
+
+TEST(TabbedView, ASelectionCallbackThatThrowsIsReportedAndTheSelectedTabShows) {
+    ViewFixture view({{}, {}});
+    view.options.onTabSelection = [](std::optional<int>) {
+        throw tk::StateError("the owner refuses");
+    };
+    view.pump();
+    view.tester.tap(view.tabCenter(1));
+    const std::vector<tk::ErrorReport> errors = view.tester.takeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "the owner refuses");
+    EXPECT_TRUE(view.mounted("content Tab 1"));
+    EXPECT_FALSE(view.mounted("content Tab 0"));
+    EXPECT_EQ(view.statuses(), (std::vector{TabStatus::normal, TabStatus::selected}));
+}
+
+// A tab is laid out at its natural width and then once more, tightly, at
+// that width: a new label must still reach the strip's layout.
+TEST(TabbedView, ATabRelabelledThroughANewControllerIsAsWideAsInANewView) {
+    const auto withButton = [](ViewFixture& view) {
+        view.options.tabsAreaButtonsBuilder = [](tk::BuildContext&, int) {
+            return std::vector<TabButton>{{.icon = IconProvider::path(TabbedViewIcons::menu),
+                                           .onPressed = [] {}}};
+        };
+    };
+    const auto oneTab = [](const std::string& text, bool closable) {
+        return std::make_shared<TabbedViewController>(std::make_shared<TabList>(TabList{
+            std::make_shared<TabData>(text, closable, tk::SizedBox::shrink(), std::nullopt)}));
+    };
+    struct Case {
+        std::string label;
+        bool closable;
+    };
+    for (const Case& c : {Case{"A much longer label", false}, Case{"A", true}}) {
+        SCOPED_TRACE(c.label + (c.closable ? ", closable" : ""));
+        ViewFixture view({{}});
+        withButton(view);
+        view.options.controller = oneTab("A", false);
+        view.pump();
+        view.options.controller = oneTab(c.label, c.closable);
+        view.pump();
+
+        ViewFixture fresh({{}});
+        withButton(fresh);
+        fresh.options.controller = oneTab(c.label, c.closable);
+        fresh.pump();
+        EXPECT_EQ(view.tabRect(0), fresh.tabRect(0));
+    }
+}
+
 TEST(TabbedView, TheMenuButtonStandsLeftOfTheCallersButtons) {
     ViewFixture view({{}, {}, {}, {}, {}}, {600, 300});
     view.options.tabsAreaButtonsBuilder = [&view](tk::BuildContext&, int tabs) {

@@ -139,7 +139,13 @@ const BoxConstraints& RenderBox::constraints() const {
 }
 
 void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
-    _isRelayoutBoundary = !parentUsesSize || constraints.isTight() || _parent == nullptr;
+    const bool boundary = !parentUsesSize || constraints.isTight() || _parent == nullptr;
+    // Laid out again in the same pass of its parent (tight at the size the
+    // first layout gave, say): the parent has read its size already, so a
+    // change inside must still reach the parent.
+    const bool again = _parent != nullptr && _parentPass == _parent->_layoutPass;
+    _isRelayoutBoundary = boundary && (!again || _isRelayoutBoundary);
+    _parentPass = _parent != nullptr ? _parent->_layoutPass : 0;
     if (!_needsLayout && _constraints && _constraints->equals(constraints)) {
         return;
     }
@@ -155,6 +161,7 @@ void RenderBox::_layoutWithoutResize() {
 // as its constraints allow, until it is laid out again; its parent and its
 // siblings are laid out as usual.
 void RenderBox::_performLayoutGuarded() {
+    ++_layoutPass;
     try {
         performLayout();
         _layoutFailed = false;

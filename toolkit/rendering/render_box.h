@@ -161,6 +161,10 @@ private:
     Size _size;
     bool _needsLayout = true;
     bool _isRelayoutBoundary = false;
+    // Counts this box's layouts; _parentPass is the parent's count at this
+    // box's latest layout, which tells a second layout in one pass.
+    unsigned _layoutPass = 0;
+    unsigned _parentPass = 0;
     bool _needsPaint = true;
     std::unique_ptr<Layer> _layer;
     bool _layoutFailed = false;  // painted as an error box, never hit
