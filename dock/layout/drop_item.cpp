@@ -1,6 +1,5 @@
 #include "dock/layout/drop_item.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include "dock/layout/docking_layout.h"
@@ -41,23 +40,8 @@ void DropItem::validateTargetArea(const DockingLayout& layout, const DockingArea
     validate(layout, area);
 }
 
-std::shared_ptr<DockingArea> DropItem::_buildLayout(
-    const std::shared_ptr<DockingArea>& area) const {
-    if (auto item = std::dynamic_pointer_cast<DockingItem>(area)) {
-        return _buildItem(item);
-    }
-    if (const auto* tabs = dynamic_cast<const DockingTabs*>(area.get())) {
-        return _buildTabs(*tabs);
-    }
-    if (const auto* row = dynamic_cast<const DockingRow*>(area.get())) {
-        return buildLine(*row);
-    }
-    if (const auto* column = dynamic_cast<const DockingColumn*>(area.get())) {
-        return buildLine(*column);
-    }
-    const DockingArea& unknown = *area;
-    throw tk::StateError(std::string("DockingArea class not recognized: ") +
-                         typeid(unknown).name());
+std::exception_ptr DropItem::_unrecognizedArea(const std::string& message) const {
+    return std::make_exception_ptr(tk::StateError(message));
 }
 
 std::shared_ptr<DockingArea> DropItem::_buildItem(const std::shared_ptr<DockingItem>& item) const {

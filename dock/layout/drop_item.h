@@ -24,12 +24,12 @@ public:
     const DropPosition dropPosition;
 
 protected:
-    std::shared_ptr<DockingArea> _buildLayout(
-        const std::shared_ptr<DockingArea>& area) const override;
+    std::shared_ptr<DockingArea> _buildItem(
+        const std::shared_ptr<DockingItem>& item) const override;
+    std::shared_ptr<DockingArea> _buildTabs(const DockingTabs& tabs) const override;
+    std::exception_ptr _unrecognizedArea(const std::string& message) const override;
 
 private:
-    std::shared_ptr<DockingArea> _buildItem(const std::shared_ptr<DockingItem>& item) const;
-    std::shared_ptr<DockingArea> _buildTabs(const DockingTabs& tabs) const;
     // The dropped panel beside `target`, for every position but center.
     std::shared_ptr<DockingArea> _dropBeside(std::shared_ptr<DockingArea> target) const;
 

@@ -1,5 +1,7 @@
 #include "dock/layout/layout_modifier.h"
 
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "dock/layout/docking_layout.h"
@@ -32,6 +34,25 @@ std::shared_ptr<DockingArea> LayoutModifier::regroup(
     // Not shifted for a tab that left: the view clamps an index past the end.
     group->selectedIndex = tabs.selectedIndex;
     return group;
+}
+
+std::shared_ptr<DockingArea> LayoutModifier::_buildLayout(
+    const std::shared_ptr<DockingArea>& area) const {
+    if (auto item = std::dynamic_pointer_cast<DockingItem>(area)) {
+        return _buildItem(item);
+    }
+    if (const auto* tabs = dynamic_cast<const DockingTabs*>(area.get())) {
+        return _buildTabs(*tabs);
+    }
+    if (const auto* row = dynamic_cast<const DockingRow*>(area.get())) {
+        return buildLine(*row);
+    }
+    if (const auto* column = dynamic_cast<const DockingColumn*>(area.get())) {
+        return buildLine(*column);
+    }
+    const DockingArea& unknown = *area;
+    std::rethrow_exception(_unrecognizedArea(std::string("DockingArea class not recognized: ") +
+                                             typeid(unknown).name()));
 }
 
 template <typename Line>

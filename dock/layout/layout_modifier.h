@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dock/layout/docking_area.h"
@@ -26,9 +28,15 @@ protected:
     // a disposed area, then an area attached elsewhere or nowhere, is rejected.
     void validateMembership(const DockingLayout& layout, const DockingArea& area) const;
 
-    // The area that takes the place of an old subtree, or none if the subtree vanishes.
-    virtual std::shared_ptr<DockingArea> _buildLayout(
-        const std::shared_ptr<DockingArea>& area) const = 0;
+    // The area that takes the place of an old subtree, or none if the subtree
+    // vanishes: panels and tab groups as the modifier builds them, rows and
+    // columns rebuilt from their children.
+    std::shared_ptr<DockingArea> _buildLayout(const std::shared_ptr<DockingArea>& area) const;
+    virtual std::shared_ptr<DockingArea> _buildItem(
+        const std::shared_ptr<DockingItem>& item) const = 0;
+    virtual std::shared_ptr<DockingArea> _buildTabs(const DockingTabs& tabs) const = 0;
+    // The modifier's error for an area of no known kind, with message.
+    virtual std::exception_ptr _unrecognizedArea(const std::string& message) const = 0;
 
     // What is left of a tab group: its only remaining panel, or a new group of the
     // remaining panels that keeps the old group's maximized flag and selected index.

@@ -1,6 +1,5 @@
 #include "dock/layout/remove_item.h"
 
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -24,23 +23,13 @@ void RemoveItem::validate(const DockingLayout& layout, const DockingArea& area) 
     validateMembership(layout, area);
 }
 
-std::shared_ptr<DockingArea> RemoveItem::_buildLayout(
-    const std::shared_ptr<DockingArea>& area) const {
-    if (const auto* old = dynamic_cast<const DockingItem*>(area.get())) {
-        return old == item.get() ? nullptr : old->clone();
-    }
-    if (const auto* tabs = dynamic_cast<const DockingTabs*>(area.get())) {
-        return _buildTabs(*tabs);
-    }
-    if (const auto* row = dynamic_cast<const DockingRow*>(area.get())) {
-        return buildLine(*row);
-    }
-    if (const auto* column = dynamic_cast<const DockingColumn*>(area.get())) {
-        return buildLine(*column);
-    }
-    const DockingArea& unknown = *area;
-    throw tk::ArgumentError(std::string("DockingArea class not recognized: ") +
-                            typeid(unknown).name());
+std::shared_ptr<DockingArea> RemoveItem::_buildItem(
+    const std::shared_ptr<DockingItem>& old) const {
+    return old == item ? nullptr : old->clone();
+}
+
+std::exception_ptr RemoveItem::_unrecognizedArea(const std::string& message) const {
+    return std::make_exception_ptr(tk::ArgumentError(message));
 }
 
 std::shared_ptr<DockingArea> RemoveItem::_buildTabs(const DockingTabs& tabs) const {

@@ -19,11 +19,10 @@ public:
     const std::shared_ptr<DockingItem> item;
 
 protected:
-    std::shared_ptr<DockingArea> _buildLayout(
-        const std::shared_ptr<DockingArea>& area) const override;
-
-private:
-    std::shared_ptr<DockingArea> _buildTabs(const DockingTabs& tabs) const;
+    std::shared_ptr<DockingArea> _buildItem(
+        const std::shared_ptr<DockingItem>& item) const override;
+    std::shared_ptr<DockingArea> _buildTabs(const DockingTabs& tabs) const override;
+    std::exception_ptr _unrecognizedArea(const std::string& message) const override;
 };
 
 }  // namespace dock
