@@ -118,10 +118,14 @@ private:
         // Through a future, so that a controller never initialized fails
         // the report like a failed view does, and never the layout that
         // asked for it.
+        // The wait is kept by the controller's ready signal, so it holds the
+        // controller weakly: one never answered is freed with the rest.
         tk::Future<void>::value()
             .then([controller] { return controller->ready(); })
-            .then([key = _key, controller] {
-                if (const tk::RenderBox* box = key->currentRenderBox()) {
+            .then([key = _key, weak = std::weak_ptr<WebviewController>(controller)] {
+                const std::shared_ptr<WebviewController> controller = weak.lock();
+                const tk::RenderBox* box = key->currentRenderBox();
+                if (controller && box != nullptr) {
                     controller->_setSize(box->size());
                 }
             });

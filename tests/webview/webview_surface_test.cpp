@@ -50,7 +50,11 @@ class WebviewSurfaceTest : public ::testing::Test {
 protected:
     explicit WebviewSurfaceTest(tk::Size window = {1024, 768}) : tester(window) {}
     // The tree still holds the controller; it must not outlive the messenger.
-    ~WebviewSurfaceTest() override { controller->dispose(); }
+    ~WebviewSurfaceTest() override {
+        if (controller) {
+            controller->dispose();
+        }
+    }
 
     void initialize() {
         controller->initialize();
@@ -246,6 +250,19 @@ TEST_F(WebviewSurfaceTest, ASizeReportForASurfaceThatLeftTheTreeSendsNothing) {
     tester.pump();
     EXPECT_EQ(native.takeCalls(), (Calls{"initialize null"}));
     EXPECT_EQ(errorMessages(), Calls{});
+}
+
+// The surface's size report waits for the controller's ready signal, which
+// the controller keeps: the wait must not keep the controller.
+TEST_F(WebviewSurfaceTest, AControllerNeverAnsweredIsFreedWithItsSurface) {
+    native.script("initialize", Reply::hold);
+    controller->initialize();
+    show();
+    tester.pumpWidget(tk::SizedBox::shrink());
+    const std::weak_ptr<WebviewController> weak = controller;
+    controller.reset();
+    tester.pump();
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(WebviewSurfaceTest, APermissionRequestAsksTheCallbackOfTheNewestSurface) {
