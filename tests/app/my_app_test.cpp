@@ -13,6 +13,7 @@
 #include "dock/layout/docking_layout.h"
 #include "dock/widgets/drop_widget.h"
 #include "split/multi_split_view.h"
+#include "tests/app/element_queries.h"
 #include "tabs/tab_button_widget.h"
 #include "tabs/tab_widget.h"
 #include "tabs/tabbed_view.h"
@@ -49,32 +50,6 @@ std::string describe(const DockingArea& area) {
         }
     }
     return text + ")";
-}
-
-std::vector<tk::Element*> descendants(tk::Element& root,
-                                      const std::function<bool(const tk::Element&)>& matches,
-                                      const std::function<bool(const tk::Element&)>& skip = {}) {
-    std::vector<tk::Element*> found;
-    std::function<void(tk::Element&)> walk = [&](tk::Element& element) {
-        if (matches(element)) {
-            found.push_back(&element);
-        }
-        if (!skip || !skip(element)) {
-            element.visitChildren(walk);
-        }
-    };
-    root.visitChildren(walk);
-    return found;
-}
-
-template <typename W>
-bool isA(const tk::Element& element) {
-    const tk::Widget& widget = element.widget();
-    return typeid(widget) == typeid(W);
-}
-
-tk::Finder exactly(const tk::Element* element) {
-    return tk::Finder("an element", [element](const tk::Element& e) { return &e == element; });
 }
 
 // What a tab or tabs area button does, told by its icon.
