@@ -100,15 +100,54 @@ void Engine::unrouteFrames(const std::string& sessionId) {
 
 void Engine::_onMessage(std::string_view text) {
     EngineMessage message = decodeEngineMessage(text);
-    if (const auto* event = std::get_if<EngineEvent>(&message); event && _takeFrame(*event)) {
+    const auto* event = std::get_if<EngineEvent>(&message);
+    if (event && _takeFrame(*event)) {
         return;
     }
     std::weak_ptr<Engine> weak = weak_from_this();
-    _loop.post([weak, message = std::move(message)]() mutable {
+    // What a page says counts against its budget until the UI thread has
+    // handled it; beyond the budget it is dropped here.
+    std::string budgetedSession;
+    size_t budgeted = 0;
+    if (event && event->method == "Runtime.bindingCalled") {
+        switch (_pageMessages.admit(event->sessionId, text.size())) {
+            case PageMessageBudget::Admission::queued:
+                budgetedSession = event->sessionId;
+                budgeted = text.size();
+                break;
+            case PageMessageBudget::Admission::firstDropped:
+                _loop.post([weak, sessionId = event->sessionId] {
+                    if (auto engine = weak.lock()) {
+                        engine->_reportDroppedPageMessages(sessionId);
+                    }
+                });
+                return;
+            case PageMessageBudget::Admission::dropped:
+                return;
+        }
+    }
+    _loop.post([weak, message = std::move(message), budgetedSession, budgeted]() mutable {
         if (auto engine = weak.lock()) {
             engine->_handle(std::move(message));
+            if (budgeted > 0) {
+                engine->_pageMessages.release(budgetedSession, budgeted);
+            }
         }
     });
+}
+
+void Engine::_reportDroppedPageMessages(const std::string& sessionId) {
+    size_t& dropped = _unreportedDrops[sessionId];
+    dropped += _pageMessages.takeDropped(sessionId);
+    const std::string problem = "Dropped " + std::to_string(dropped) +
+                                " messages of a page that sends them faster than the "
+                                "application takes them.";
+    if (auto text = _reports.admit("dropped page messages " + sessionId, problem,
+                                   ReportLimiter::Clock::now())) {
+        _unreportedDrops.erase(sessionId);
+        tk::reportError(std::make_exception_ptr(tk::Exception(*text)),
+                        "while reading a message from a web page");
+    }
 }
 
 bool Engine::_takeFrame(const EngineEvent& event) {

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "native/engine_message.h"
+#include "native/page_message_budget.h"
+#include "native/report_limiter.h"
 #include "toolkit/core/errors.h"
 
 namespace tk {
@@ -73,6 +75,7 @@ private:
     bool _takeFrame(const EngineEvent& event);
     // Loop thread.
     void _handle(EngineMessage message);
+    void _reportDroppedPageMessages(const std::string& sessionId);
     void _onClosed();
 
     tk::EventLoop& _loop;
@@ -83,6 +86,11 @@ private:
     std::map<int64_t, ReplyHandler> _pending;
     int64_t _nextId = 1;
     bool _running = true;
+    ReportLimiter _reports;
+    // Dropped page messages not yet in a report, by session.
+    std::map<std::string, size_t, std::less<>> _unreportedDrops;
+    // Shared with the reader thread.
+    PageMessageBudget _pageMessages;
     // Read by the reader thread.
     std::mutex _framesMutex;
     std::map<std::string, int64_t, std::less<>> _frameTargets;

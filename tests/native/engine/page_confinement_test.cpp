@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "native/report_limiter.h"
 #include "native/testing/engine_harness.h"
@@ -103,6 +104,13 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
          html(page(block("__workspaceHost('not json'); workspaceHost.postMessage('clicked')") +
                    "<script>for (let i = 0; i < 20000; ++i) { __workspaceHost('not json'); }"
                    "workspaceHost.postMessage('sent');</script>"))},
+        // Thirty messages just under the size cap without pause, then word
+        // that the flood is over, and a message well after it.
+        {"/message-flood",
+         html("<script>onload = () => { const big = 'x'.repeat(900000);"
+              "  for (let i = 0; i < 30; ++i) { workspaceHost.postMessage(big); }"
+              "  workspaceHost.postMessage('flooded');"
+              "  setTimeout(() => workspaceHost.postMessage('later'), 4000); };</script>")},
         // A thousand asks straight through the binding, as a hostile page can.
         {"/raw-asks",
          html("<script>for (let id = 1; id <= 1000; ++id) {"
@@ -306,6 +314,39 @@ TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
     }
     EXPECT_EQ(counted, 20001u) << reports.size() << " reports";
     EXPECT_LT(reports.size(), 20u);
+}
+
+// A page that posts faster than the application takes its messages holds a
+// bounded part of them on their way; the rest are dropped, counted in a
+// report, and the page's later messages arrive.
+TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
+    std::vector<std::string> reports;
+    const tk::ErrorHandler previous = tk::setErrorHandler(
+        [&](const tk::ErrorReport& report) { reports.push_back(report.message); });
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("loadUrl", site->url("/message-flood")).value);
+    // The UI thread is busy elsewhere while the page floods.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const bool later = messageArrives("later", from);
+    tk::setErrorHandler(previous);
+    ASSERT_TRUE(later) << "the view stopped taking the page's messages";
+
+    size_t received = 0;
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        received += harness->events()[i]["type"].asString() == "webMessageReceived";
+    }
+    --received;  // "later"
+    const std::regex droppedCount(R"(Dropped (\d+) messages of a page)");
+    size_t dropped = 0;
+    for (const std::string& report : reports) {
+        std::smatch match;
+        if (std::regex_search(report, match, droppedCount)) {
+            dropped += std::stoul(match[1]);
+        }
+    }
+    EXPECT_EQ(received + dropped, 31u) << reports.size() << " reports";
+    // The budget's worth, and the few that the loop took before it slept.
+    EXPECT_LE(received, 8u);
 }
 
 }  // namespace
