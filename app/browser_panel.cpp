@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/download_notice.h"
+#include "app/file_chooser_dialog.h"
 #include "app/navigator_key.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/card.h"
@@ -156,6 +157,8 @@ tk::Future<void> initPlatformState(const std::shared_ptr<WebviewController>& con
                                    std::function<void()> rebuildRoot) {
     return controller->initialize()
         .then([controller, textController] {
+            // The pages' file inputs, wherever the desktop has no chooser.
+            controller->setFilesRequested(chooseFilesInDialog);
             // For the life of the application: the handle is never needed.
             controller->url().listen(
                 [textController](const std::string& url) { textController->setText(url); });

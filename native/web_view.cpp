@@ -1,6 +1,7 @@
 #include "native/web_view.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -180,6 +181,9 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                         // was allowed geolocation hears so at once rather
                         // than never.
                         {"Emulation.setGeolocationOverride", json::object()},
+                        // A file input asks us rather than a chooser that
+                        // headless does not have.
+                        {"Page.setInterceptFileChooserDialog", {{"enabled", true}}},
                     };
                     // The first screencast starts with the size; stopping a
                     // screencast not yet started is harmless.
@@ -450,6 +454,75 @@ void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
                   });
 }
 
+void WebView::_onFileChooserOpened(const json& params) {
+    const auto input = params.find("backendNodeId");
+    const auto mode = params.find("mode");
+    // Only file inputs have a node to give files to.
+    if (input == params.end() || !input->is_number_integer() || mode == params.end() ||
+        !mode->is_string()) {
+        return;
+    }
+    const int64_t inputNode = input->get<int64_t>();
+    const bool multiple = *mode == "selectMultiple";
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _host.fileChooser().choose(
+        multiple, [weak, inputNode, multiple](std::optional<std::vector<std::string>> paths) {
+            auto view = weak.lock();
+            if (!view || !view->_engine) {
+                return;
+            }
+            if (!paths) {
+                return view->_askApplicationForFiles(inputNode, multiple);
+            }
+            view->_giveFiles(inputNode, multiple, std::move(*paths));
+        });
+}
+
+void WebView::_askApplicationForFiles(int64_t inputNode, bool multiple) {
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _methods.invokeMethod(
+        std::string(webview::calls::kChooseFiles), ChannelValue::Map{{"multiple", multiple}},
+        [weak, inputNode, multiple](const ChannelValue& result, std::exception_ptr error) {
+            auto view = weak.lock();
+            if (!view || !view->_engine || error || result.kind() != ChannelValue::Kind::list) {
+                return;
+            }
+            std::vector<std::string> paths;
+            for (const ChannelValue& path : result.asList()) {
+                if (path.kind() == ChannelValue::Kind::string) {
+                    paths.push_back(path.asString());
+                }
+            }
+            view->_giveFiles(inputNode, multiple, std::move(paths));
+        });
+}
+
+// Cancelled: the input keeps what it had and the page hears nothing.
+void WebView::_giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths) {
+    json files = json::array();
+    for (const std::string& path : paths) {
+        std::error_code failed;
+        if (std::filesystem::path(path).is_absolute() &&
+            std::filesystem::is_regular_file(path, failed)) {
+            files.push_back(path);
+        }
+    }
+    if (files.empty()) {
+        return;
+    }
+    if (!multiple) {
+        files.erase(files.begin() + 1, files.end());
+    }
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call("DOM.setFileInputFiles", {{"files", std::move(files)}, {"backendNodeId", inputNode}},
+                  _sessionId, [weak](const EngineReply& reply) {
+                      if (auto view = weak.lock(); view && reply.error) {
+                          view->_reportPageProblem(
+                              "file input", "The page's file input took no files: " + *reply.error);
+                      }
+                  });
+}
+
 void WebView::_sendAll(std::vector<EngineCommand> commands, Done done) {
     if (commands.empty()) {
         return done(std::nullopt);
@@ -538,6 +611,8 @@ void WebView::onEvent(const EngineEvent& event) {
                 _reportLoadError(failed->requestId, failed->errorText);
             }
         }
+    } else if (method == "Page.fileChooserOpened") {
+        _onFileChooserOpened(event.params);
     } else if (method == "Fetch.requestPaused") {
         _onRequestPaused(event.params);
     } else if (method == "Runtime.executionContextCreated") {

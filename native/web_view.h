@@ -11,6 +11,7 @@
 
 #include "native/downloads.h"
 #include "native/engine.h"
+#include "native/file_chooser.h"
 #include "native/permission_broker.h"
 #include "native/report_limiter.h"
 #include "native/view_input.h"
@@ -34,6 +35,7 @@ public:
         // EngineStartError.
         virtual std::shared_ptr<Engine> engine() = 0;
         virtual double devicePixelRatio() const = 0;
+        virtual PortalFileChooser& fileChooser() = 0;
 
     protected:
         ~Host() = default;
@@ -85,6 +87,11 @@ private:
     // A command whose result is the call's reply (clipboard_bridge.h).
     void _runInPage(EngineCommand command, tk::MethodResponder responder);
     void _goInHistory(bool back, tk::MethodResponder responder);
+    // The page's file input was clicked: the desktop's chooser, else the
+    // application's, picks the files it gets.
+    void _onFileChooserOpened(const nlohmann::json& params);
+    void _askApplicationForFiles(int64_t inputNode, bool multiple);
+    void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
     void _navigate(const std::string& url, tk::MethodResponder responder);
 
     void _onMainFrameUrl(const std::string& url);

@@ -59,6 +59,7 @@ public:
 private:
     std::shared_ptr<Engine> engine() override;
     double devicePixelRatio() const override { return _devicePixelRatio; }
+    PortalFileChooser& fileChooser() override { return _fileChooser; }
 
     // Gives the browser's screen our ratio, then has every view send its
     // metrics again.
@@ -82,6 +83,7 @@ private:
     // The running browser's; made anew with each, in the download folder
     // of that moment.
     std::unique_ptr<Downloads> _downloads;
+    PortalFileChooser _fileChooser{_loop};
     bool _startHeld = false;
     std::vector<tk::MethodResponder> _heldCalls;
     std::map<int64_t, std::shared_ptr<WebView>> _views;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libcairo2-dev libpango1.0-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev libglib2.0-dev
   nlohmann-json3-dev libspng-dev libmimalloc-dev
   fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-xserver-utils imagemagick python3

@@ -291,6 +291,9 @@ tk::Future<tk::ChannelValue> WebviewController::_onMethodCall(const tk::MethodCa
     if (call.method == "permissionRequested") {
         return _onPermissionRequested(call.arguments);
     }
+    if (call.method == calls::kChooseFiles) {
+        return _onFilesRequested(call.arguments);
+    }
     throw tk::MissingPluginException("Unknown method " + call.method);
 }
 
@@ -311,6 +314,20 @@ tk::Future<tk::ChannelValue> WebviewController::_onPermissionRequested(
                                                           "WebviewPermissionKind");
     return ask(url.asString(), permission, isUserInitiated.asBool())
         .then([](WebviewPermissionDecision decision) { return replyFor(decision); });
+}
+
+tk::Future<tk::ChannelValue> WebviewController::_onFilesRequested(const tk::ChannelValue& arguments) {
+    const FilesRequestedCallback ask = _filesRequested;
+    if (!ask) {
+        return tk::Future<tk::ChannelValue>::value({});
+    }
+    return ask(arguments["multiple"].asBool()).then([](const std::vector<std::string>& paths) {
+        if (paths.empty()) {
+            return tk::ChannelValue();
+        }
+        tk::ChannelValue::List list(paths.begin(), paths.end());
+        return tk::ChannelValue(std::move(list));
+    });
 }
 
 }  // namespace webview

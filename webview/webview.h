@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/async/future.h"
 #include "toolkit/async/stream.h"
@@ -55,6 +56,12 @@ struct DownloadFinished {
     bool operator==(const DownloadFinished&) const = default;
 };
 
+// Asked which files the page's file input gets, when the desktop has no
+// file chooser of its own to ask; multiple tells whether it takes several.
+// Answers the chosen files' paths, none when the user cancelled.
+using FilesRequestedCallback =
+    std::function<tk::Future<std::vector<std::string>>(bool multiple)>;
+
 // Asked whether the page at url may use a permission; isUserInitiated tells
 // whether the user started the request.
 using PermissionRequestedCallback = std::function<tk::Future<WebviewPermissionDecision>(
@@ -99,6 +106,12 @@ public:
     tk::Future<void> selectAll();
     // The page's selected text, nothing when none is selected.
     tk::Future<std::optional<std::string>> selectedText();
+
+    // Answers the page's file inputs from now on; without one they get no
+    // files.
+    void setFilesRequested(FilesRequestedCallback callback) {
+        _filesRequested = std::move(callback);
+    }
 
     // One step in the page's history; nothing at its end.
     tk::Future<void> goBack();
@@ -162,6 +175,7 @@ private:
     void _addWebMessage(const tk::ChannelValue& value);
     tk::Future<tk::ChannelValue> _onMethodCall(const tk::MethodCall& call);
     tk::Future<tk::ChannelValue> _onPermissionRequested(const tk::ChannelValue& arguments);
+    tk::Future<tk::ChannelValue> _onFilesRequested(const tk::ChannelValue& arguments);
 
     static constexpr size_t kUnwatchedBacklog = 64;
 
@@ -169,6 +183,7 @@ private:
     int64_t _textureId = 0;
     // Empty: no callback, every request is answered without a decision.
     PermissionRequestedCallback _permissionRequested;
+    FilesRequestedCallback _filesRequested;
     std::optional<tk::MethodChannel> _methodChannel;
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;

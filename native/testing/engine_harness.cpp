@@ -48,6 +48,10 @@ EngineHarness::Outcome EngineHarness::initialize() {
     const std::string name = "dev.workspace.webview/" + std::to_string(_textureId);
     _view.emplace(name, _messenger);
     _view->setMethodCallHandler([this](const tk::MethodCall& call) {
+        if (call.method == "chooseFiles") {
+            _fileRequests.push_back(call.arguments);
+            return tk::Future<tk::ChannelValue>::value(_chosenFiles);
+        }
         if (call.method != "permissionRequested") {
             throw tk::MissingPluginException("Unknown method " + call.method);
         }

@@ -58,6 +58,10 @@ public:
     // Permission requests asked so far, and the answer given to the next ones.
     const std::vector<tk::ChannelValue>& permissionRequests() const { return _permissionRequests; }
     void answerPermissions(tk::ChannelValue answer) { _permissionAnswer = std::move(answer); }
+    // The application's file chooser: the requests it got, and what it
+    // answers the next ones.
+    const std::vector<tk::ChannelValue>& fileRequests() const { return _fileRequests; }
+    void chooseFiles(tk::ChannelValue paths) { _chosenFiles = std::move(paths); }
     // The next requests wait, as they do in front of a user, until
     // answerHeldPermissions() answers them all.
     void holdPermissions() { _holdingPermissions = true; }
@@ -85,6 +89,8 @@ private:
     std::vector<tk::ChannelValue> _events;
     std::vector<tk::ChannelValue> _permissionRequests;
     tk::ChannelValue _permissionAnswer;
+    std::vector<tk::ChannelValue> _fileRequests;
+    tk::ChannelValue _chosenFiles;
     bool _holdingPermissions = false;
     std::vector<tk::Completer<tk::ChannelValue>> _heldPermissions;
 };

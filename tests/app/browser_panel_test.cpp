@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -246,6 +248,131 @@ TEST_F(BrowserPanelTest, APermissionRequestIsAnsweredByTheUserInADialog) {
         EXPECT_EQ(reply, c.reply) << c.action;
         EXPECT_FALSE(tester.exists(find::text(kCameraQuestion))) << c.action;
     }
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+class BrowserPanelFilesTest : public BrowserPanelTest {
+protected:
+    // A home folder of its own: the chooser starts there.
+    BrowserPanelFilesTest() {
+        std::string path = (std::filesystem::temp_directory_path() / "chooser-XXXXXX").string();
+        EXPECT_TRUE(mkdtemp(path.data()));
+        home = path;
+        std::filesystem::create_directory(home / "docs");
+        for (const char* file : {"a.txt", "c.txt", ".hidden", "docs/b.txt"}) {
+            std::ofstream(home / file) << file;
+        }
+        const char* saved = getenv("HOME");
+        savedHome = saved ? saved : "";
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~BrowserPanelFilesTest() override {
+        setenv("HOME", savedHome.c_str(), 1);
+        std::filesystem::remove_all(home);
+    }
+
+    // The path field is the dialog's, made after the address field.
+    void typePath(const std::string& path) {
+        tapLast(find::byType<tk::TextField>());
+        tester.window().injectKey({.key = tk::KeyEvent::Key::a, .ctrl = true});
+        tester.enterText(path);
+        tester.sendKey(tk::KeyEvent::Key::enter);
+        tester.pump();
+    }
+
+    std::string listOf(std::initializer_list<std::filesystem::path> paths) {
+        tk::ChannelValue::List list;
+        for (const auto& path : paths) {
+            list.emplace_back((home / path).string());
+        }
+        return tk::ChannelValue(list).toString();
+    }
+
+    std::filesystem::path home;
+    std::string savedHome;
+};
+
+TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
+    struct Case {
+        std::string name;
+        bool multiple;
+        std::function<void()> choose;
+        std::string answer;
+    };
+    const auto tap = [this](const char* text) {
+        tester.tap(find::text(text));
+        tester.pump();
+    };
+    const std::vector<Case> cases = {
+        {"a file in a folder",
+         false,
+         [&] {
+             tap("docs");
+             tap("b.txt");
+             tap("Open");
+         },
+         listOf({"docs/b.txt"})},
+        {"a second click on a file takes it away again",
+         true,
+         [&] {
+             tap("a.txt");
+             tap("c.txt");
+             tap("a.txt");
+             tap("Open");
+         },
+         listOf({"c.txt"})},
+        {"two files",
+         true,
+         [&] {
+             tap("c.txt");
+             tap("a.txt");
+             tap("Open");
+         },
+         listOf({"a.txt", "c.txt"})},
+        {"a path typed into the field", false, [&] { typePath((home / "docs/b.txt").string()); },
+         listOf({"docs/b.txt"})},
+        {"a folder typed, then up and a file",
+         false,
+         [&] {
+             typePath((home / "docs").string());
+             EXPECT_FALSE(tester.exists(find::text("a.txt")));
+             tap("..");
+             tap("a.txt");
+             tap("Open");
+         },
+         listOf({"a.txt"})},
+        {"Cancel", false, [&] { tap("Cancel"); }, "null"},
+        {"Open without a file does nothing until one is chosen",
+         false,
+         [&] {
+             tap("Open");
+             tap("a.txt");
+             tap("Open");
+         },
+         listOf({"a.txt"})},
+    };
+    browse();
+    for (const Case& c : cases) {
+        std::string answer;
+        native.requestFiles(c.multiple, answer);
+        tester.pump();
+        ASSERT_TRUE(tester.exists(find::text(c.multiple ? "Open Files" : "Open File"))) << c.name;
+        EXPECT_TRUE(tester.exists(find::text("docs"))) << c.name;
+        EXPECT_FALSE(tester.exists(find::text(".hidden"))) << "hidden entries are left out";
+        c.choose();
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_FALSE(tester.exists(find::text("Open File")) || tester.exists(find::text("Open Files")))
+            << c.name;
+    }
+    // A path that names nothing says so and keeps the dialog.
+    std::string answer;
+    native.requestFiles(false, answer);
+    tester.pump();
+    typePath("/no/such/place");
+    EXPECT_TRUE(tester.exists(find::text("No such file or folder: /no/such/place")));
+    EXPECT_EQ(answer, "pending");
+    tester.tap(find::text("Cancel"));
+    tester.pump();
     EXPECT_TRUE(tester.errors().empty());
 }
 

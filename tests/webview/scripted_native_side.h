@@ -71,6 +71,16 @@ public:
                            });
     }
 
+    // Asks the application for files as the plugin does when the desktop
+    // has no chooser; the reply arrives in answer like a permission's.
+    void requestFiles(bool multiple, std::string& answer) {
+        answer = "pending";
+        _view.invokeMethod("chooseFiles", tk::ChannelValue::Map{{"multiple", multiple}},
+                           [&answer](const tk::ChannelValue& result, std::exception_ptr error) {
+                               answer = error ? "error" : result.toString();
+                           });
+    }
+
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
 
     std::vector<std::string> calls;

@@ -65,6 +65,15 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
            "<a href='/two.txt' download='report.txt'>two</a>")}},
     {"/one.txt", {"text/plain", "the first"}},
     {"/two.txt", {"text/plain", "the second"}},
+    // Reports the name and content of every file it gets.
+    {"/files",
+     {"text/html",
+      page("<input id='single' type='file' style='display:block;width:300px;height:100px'>"
+           "<input id='many' type='file' multiple style='display:block;width:300px;"
+           "height:100px'><script>for (const input of document.querySelectorAll('input'))"
+           " input.addEventListener('change', async () => report('files', {input: input.id,"
+           " files: await Promise.all([...input.files].map(async (f) =>"
+           " f.name + ':' + await f.text()))}));</script>")}},
     // Waits for a position for up to a minute: only an answer at once
     // arrives while the test waits.
     {"/geolocation",
@@ -221,9 +230,7 @@ TEST_F(BrowserServices, DownloadsLandInTheDownloadFolderUnderFreeNames) {
                                                     {150, "report (2).txt"}};
     for (const auto& [y, name] : links) {
         const size_t from = harness->events().size();
-        ASSERT_TRUE(harness->call("setCursorPos", List{100.0, y}).value);
-        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
-        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
+        click(100, y);
         ASSERT_TRUE(harness->waitForEvent("downloadCompleted", from))
             << harness->describeEvents(from);
         const tk::ChannelValue& done = harness->events().back()["value"];
@@ -233,6 +240,64 @@ TEST_F(BrowserServices, DownloadsLandInTheDownloadFolderUnderFreeNames) {
     EXPECT_EQ(contentOf(downloads / "report.txt"), "kept");
     EXPECT_EQ(contentOf(downloads / "report (1).txt"), "the first");
     EXPECT_EQ(contentOf(downloads / "report (2).txt"), "the second");
+}
+
+TEST_F(BrowserServices, FilesChosenInTheApplicationsChooserReachThePage) {
+    // No desktop portal answers on a session bus that is not there: the
+    // application's chooser is asked at once, and the page waits no longer.
+    const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (downloads / "no-bus").string()).c_str(), 1);
+    const std::filesystem::path a = downloads / "a.txt";
+    const std::filesystem::path b = downloads / "b.txt";
+    std::ofstream(a) << "alpha";
+    std::ofstream(b) << "beta";
+    struct Case {
+        double y;
+        tk::ChannelValue chosen;
+        bool multiple;
+        nlohmann::json reported;  // null: the page hears nothing
+    };
+    const Case cases[] = {
+        {50, List{a.string()}, false, {{"input", "single"}, {"files", {"a.txt:alpha"}}}},
+        {150, List{a.string(), b.string()}, true,
+         {{"input", "many"}, {"files", {"a.txt:alpha", "b.txt:beta"}}}},
+        // A single input takes the first file only; what is no file is left out.
+        {50, List{(downloads / "none").string(), b.string(), a.string()}, false,
+         {{"input", "single"}, {"files", {"b.txt:beta"}}}},
+        // Cancelled.
+        {150, tk::ChannelValue(), true, nullptr},
+    };
+    open("/files");
+    for (const Case& c : cases) {
+        harness->chooseFiles(c.chosen);
+        const size_t asked = harness->fileRequests().size();
+        const size_t from = harness->events().size();
+        click(100, c.y);
+        ASSERT_TRUE(harness->runUntil([&] { return harness->fileRequests().size() > asked; }))
+            << "the chooser was not asked at y " << c.y;
+        EXPECT_EQ(harness->fileRequests().back()["multiple"], tk::ChannelValue(c.multiple));
+        if (c.reported.is_null()) {
+            continue;
+        }
+        auto files = report("files", from);
+        ASSERT_TRUE(files) << harness->describeEvents(from);
+        files->erase("event");
+        EXPECT_EQ(*files, c.reported);
+    }
+    // The cancelled chooser gave the page nothing: its next report is the
+    // next choice's.
+    harness->chooseFiles(List{b.string()});
+    const size_t from = harness->events().size();
+    click(100, 150);
+    const auto files = report("files", from);
+    ASSERT_TRUE(files) << harness->describeEvents(from);
+    EXPECT_EQ((*files)["files"], nlohmann::json({"b.txt:beta"}));
+    if (savedBus) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 TEST_F(BrowserServices, AllowedGeolocationFailsAtOnceWithoutALocationSource) {

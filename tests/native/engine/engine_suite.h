@@ -40,6 +40,14 @@ protected:
 
     static std::string url(const std::string& path) { return server->url(path); }
 
+    // Moves the pointer to (x, y) and clicks the primary button.
+    static void click(double x, double y) {
+        using Map = tk::ChannelValue::Map;
+        ASSERT_TRUE(harness->call("setCursorPos", tk::ChannelValue::List{x, y}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
+    }
+
     static inline TestHttpServer* server = nullptr;
     static inline EngineHarness* harness = nullptr;
     static inline std::filesystem::path downloads;

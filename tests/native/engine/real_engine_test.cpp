@@ -159,13 +159,6 @@ class RealEngine : public EngineSuite {
 protected:
     static void SetUpTestSuite() { startSuite(kPages); }
 
-    // Moves the pointer to (x, y) and clicks the primary button.
-    static void click(double x, double y) {
-        ASSERT_TRUE(harness->call("setCursorPos", List{x, y}).value);
-        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", true}}).value);
-        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
-    }
-
     static bool urlArrives(const std::string& expected, size_t from) {
         return harness->waitForEvent("urlChanged", from, [&](const tk::ChannelValue& value) {
             return value.asString() == expected;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tk {
+class EventLoop;
+}
+
+namespace native {
+
+// The desktop's file chooser: org.freedesktop.portal.FileChooser over the
+// session bus, asked on a thread of its own so that the loop never waits
+// for the bus or the user.
+//
+// Loop thread only; the answers come as loop tasks.
+class PortalFileChooser {
+public:
+    // The chosen files' paths (none when the user cancelled), or nothing
+    // when no portal answered: then the application's own chooser is due.
+    using Answer = std::function<void(std::optional<std::vector<std::string>> paths)>;
+
+    explicit PortalFileChooser(tk::EventLoop& loop);
+    // An answer still due is dropped.
+    ~PortalFileChooser();
+    PortalFileChooser(const PortalFileChooser&) = delete;
+    PortalFileChooser& operator=(const PortalFileChooser&) = delete;
+
+    void choose(bool multiple, Answer answer);
+
+    // Longest wait for the portal to take the request (not for the user):
+    // a bus without a working portal must not keep the page waiting.
+    static constexpr int kCallTimeoutMs = 5000;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> _shared;
+};
+
+// The paths of file: URIs, as the portal answers; others are left out.
+std::vector<std::string> pathsOfFileUris(const std::vector<std::string>& uris);
+
+}  // namespace native
