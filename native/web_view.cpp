@@ -9,12 +9,14 @@
 #include "native/clipboard_bridge.h"
 #include "native/load_errors.h"
 #include "native/new_window_policy.h"
+#include "native/page_gone_frame.h"
 #include "native/page_messages.h"
 #include "native/page_script.h"
 #include "native/start_page.h"
 #include "native/typed_address.h"
 #include "toolkit/core/error_report.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/platform/texture_registry.h"
 #include "webview/view_calls.h"
 
 namespace native {
@@ -160,6 +162,8 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                     std::vector<EngineCommand> setUp = {
                         {"Page.enable", json::object()},
                         {"Runtime.enable", json::object()},
+                        // Tells when the page's renderer dies.
+                        {"Inspector.enable", json::object()},
                         {"Runtime.addBinding", {{"name", kPageBindingName}}},
                         // Loads that the page starts (links, forms,
                         // scripts) fail only where the network says so.
@@ -284,6 +288,11 @@ void WebView::_loadUrl(const ChannelValue& arguments, tk::MethodResponder respon
 }
 
 void WebView::_navigate(const std::string& url, tk::MethodResponder responder) {
+    // A new renderer takes the page: its screencast starts again once the
+    // document commits.
+    if (std::exchange(_pageGone, false)) {
+        _waitingResizes.push_back([](std::optional<std::string>) {});
+    }
     std::weak_ptr<WebView> weak = weak_from_this();
     _engine->call("Page.navigate", {{"url", url}}, _sessionId,
                   [weak, responder, script = runsInThePage(url)](const EngineReply& reply) {
@@ -330,6 +339,11 @@ void WebView::_reload(tk::MethodResponder responder) {
             }
             responder.success();
         });
+    }
+    // The address is told again when the page is back: the field may show
+    // what the user typed since.
+    if (_pageGone && _url) {
+        return _navigate(*std::exchange(_url, std::nullopt), std::move(responder));
     }
     _send({{"Page.reload", json::object()}}, std::move(responder));
 }
@@ -432,26 +446,25 @@ void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
         return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
     }
     std::weak_ptr<WebView> weak = weak_from_this();
-    _engine->call("Page.getNavigationHistory", json::object(), _sessionId,
-                  [weak, back, responder](const EngineReply& reply) {
-                      auto view = weak.lock();
-                      if (!view || !view->_engine) {
-                          return responder.error(
-                              PlatformException(kUnavailableCode, kNotRunningMessage));
-                      }
-                      if (reply.error) {
-                          return responder.error(engineError(*reply.error));
-                      }
-                      const auto history = readNavigationHistory(reply.result);
-                      const auto entry = !history      ? std::nullopt
-                                         : back ? history->backEntryId
-                                                : history->forwardEntryId;
-                      if (!entry) {
-                          return responder.success();
-                      }
-                      view->_send({{"Page.navigateToHistoryEntry", {{"entryId", *entry}}}},
-                                  responder);
-                  });
+    _engine->call(
+        "Page.getNavigationHistory", json::object(), _sessionId,
+        [weak, back, responder](const EngineReply& reply) {
+            auto view = weak.lock();
+            if (!view || !view->_engine) {
+                return responder.error(PlatformException(kUnavailableCode, kNotRunningMessage));
+            }
+            if (reply.error) {
+                return responder.error(engineError(*reply.error));
+            }
+            const auto history = readNavigationHistory(reply.result);
+            const auto entry = !history ? std::nullopt
+                               : back   ? history->backEntryId
+                                        : history->forwardEntryId;
+            if (!entry) {
+                return responder.success();
+            }
+            view->_send({{"Page.navigateToHistoryEntry", {{"entryId", *entry}}}}, responder);
+        });
 }
 
 void WebView::_onFileChooserOpened(const json& params) {
@@ -581,6 +594,8 @@ void WebView::onEvent(const EngineEvent& event) {
         if (!_loading) {
             _refreshHistory();
         }
+    } else if (method == "Inspector.targetCrashed") {
+        _onPageGone();
     } else if (method == "Page.javascriptDialogOpening") {
         // Nobody can answer a dialog in a docked page; a headless browser
         // dismisses it, and so do we, so that the page never hangs.
@@ -754,6 +769,19 @@ void WebView::_reportPageProblem(std::string_view kind, const std::string& probl
         tk::reportError(std::make_exception_ptr(tk::ArgumentError(*report)),
                         "while reading a message from a web page");
     }
+}
+
+void WebView::_onPageGone() {
+    _pageGone = true;
+    _loading = false;
+    _documentRequest.clear();
+    _contexts.clear();
+    _permissions.forgetAll();
+    _emit("loadingStateChanged", kLoadingNone);
+    _emit("onLoadError", int(webview::WebErrorStatus::WebErrorStatusUnexpectedError));
+    PageGoneFrame frame = paintPageGoneFrame(_size, _host.devicePixelRatio());
+    _host.textures().publishFrame(_textureId, std::move(frame.pixels), frame.width, frame.height,
+                                  frame.width);
 }
 
 void WebView::_onMainFrameUrl(const std::string& url) {

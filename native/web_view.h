@@ -18,6 +18,10 @@
 #include "toolkit/platform/native_channels.h"
 #include "webview/enums.h"
 
+namespace tk {
+class TextureRegistry;
+}  // namespace tk
+
 namespace native {
 
 // One web view: a page target of the engine, its screencast into one
@@ -36,6 +40,7 @@ public:
         virtual std::shared_ptr<Engine> engine() = 0;
         virtual double devicePixelRatio() const = 0;
         virtual PortalFileChooser& fileChooser() = 0;
+        virtual tk::TextureRegistry& textures() = 0;
 
     protected:
         ~Host() = default;
@@ -94,6 +99,9 @@ private:
     void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
     void _navigate(const std::string& url, tk::MethodResponder responder);
 
+    // The page's renderer died: the view says so in a frame of its own
+    // until the next load.
+    void _onPageGone();
     void _onMainFrameUrl(const std::string& url);
     void _onNavigated(const nlohmann::json& result);
     // One report per failed load, whether our navigation's reply or the
@@ -135,6 +143,7 @@ private:
     std::optional<std::string> _securityState;
     std::optional<std::pair<bool, bool>> _history;
     bool _loading = false;
+    bool _pageGone = false;
     // The address inside the view-source: address asked for or shown, which
     // the engine reports without its prefix; empty for other pages.
     std::string _viewSource;

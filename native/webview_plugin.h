@@ -60,6 +60,7 @@ private:
     std::shared_ptr<Engine> engine() override;
     double devicePixelRatio() const override { return _devicePixelRatio; }
     PortalFileChooser& fileChooser() override { return _fileChooser; }
+    tk::TextureRegistry& textures() override { return _textures; }
 
     // Gives the browser's screen our ratio, then has every view send its
     // metrics again.

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "native/page_gone_frame.h"
 #include "native/report_limiter.h"
 #include "native/testing/engine_harness.h"
 #include "toolkit/core/error_report.h"
@@ -347,6 +348,34 @@ TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
     EXPECT_EQ(received + dropped, 31u) << reports.size() << " reports";
     // The budget's worth, and the few that the loop took before it slept.
     EXPECT_LE(received, 8u);
+}
+
+// A page whose renderer dies says so in a frame of the view's own, and the
+// controller hears that loading ended with an error; Reload brings the page
+// back.
+TEST_F(PageConfinement, ADeadRendererShowsThatThePageIsGoneUntilReload) {
+    constexpr uint32_t kRed = 0xFF0000;
+    ASSERT_TRUE(harness->load(site->url("/red")));
+    ASSERT_TRUE(harness->waitForPixel(200, 50, kRed));
+    const size_t from = harness->events().size();
+    // Its outcome does not matter: the renderer goes.
+    harness->call("loadUrl", "chrome://crash");
+    EXPECT_TRUE(harness->waitForEvent("loadingStateChanged", from, [](const tk::ChannelValue& v) {
+        return v.asInt() == 0;
+    })) << harness->describeEvents(from);
+    EXPECT_TRUE(harness->waitForEvent("onLoadError", from, [](const tk::ChannelValue& v) {
+        return v.asInt() == int(webview::WebErrorStatus::WebErrorStatusUnexpectedError);
+    })) << harness->describeEvents(from);
+    EXPECT_TRUE(harness->waitForPixel(200, 50, kPageGoneBackground & 0xFFFFFF))
+        << "the dead page's last frame stayed";
+
+    const size_t reloaded = harness->events().size();
+    ASSERT_TRUE(harness->call("reload").value);
+    EXPECT_TRUE(harness->waitForPixel(200, 50, kRed)) << "Reload did not bring the page back";
+    EXPECT_TRUE(harness->waitForEvent(
+        "urlChanged", reloaded,
+        [&](const tk::ChannelValue& v) { return v.asString() == site->url("/red"); }))
+        << "the address field keeps what was typed: " << harness->describeEvents(reloaded);
 }
 
 }  // namespace
