@@ -7,6 +7,7 @@
 #include "app/download_notice.h"
 #include "app/file_chooser_dialog.h"
 #include "app/navigator_key.h"
+#include "app/page_dialog.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/card.h"
 #include "toolkit/controls/dialog.h"
@@ -155,6 +156,7 @@ tk::WidgetPtr compositeView(const std::shared_ptr<WebviewController>& controller
 tk::Future<void> initPlatformState(const std::shared_ptr<WebviewController>& controller,
                                    const std::shared_ptr<tk::TextEditingController>& textController,
                                    std::function<void()> rebuildRoot) {
+    controller->setPageDialogCallback(askPageDialog);
     return controller->initialize()
         .then([controller, textController] {
             // The pages' file inputs, wherever the desktop has no chooser.

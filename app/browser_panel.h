@@ -26,7 +26,8 @@ inline constexpr std::string_view kStartAddress = "https://charts.workspace.test
 tk::WidgetPtr compositeView(const std::shared_ptr<webview::WebviewController>& controller,
                             const std::shared_ptr<tk::TextEditingController>& textController);
 
-// Initializes the controller, has the pages' file inputs answered by the
+// Has the page's own dialogs put to the user (app/page_dialog.h),
+// initializes the controller, has the pages' file inputs answered by the
 // application's file chooser (file_chooser_dialog.h), lets each address the page reports replace
 // the address field's text, loads the start address and then calls
 // rebuildRoot once, so that the root's next build shows the browser. A

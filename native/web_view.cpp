@@ -10,6 +10,7 @@
 #include "native/load_errors.h"
 #include "native/new_window_policy.h"
 #include "native/page_gone_frame.h"
+#include "native/page_dialogs.h"
 #include "native/page_messages.h"
 #include "native/page_script.h"
 #include "native/start_page.h"
@@ -597,9 +598,7 @@ void WebView::onEvent(const EngineEvent& event) {
     } else if (method == "Inspector.targetCrashed") {
         _onPageGone();
     } else if (method == "Page.javascriptDialogOpening") {
-        // Nobody can answer a dialog in a docked page; a headless browser
-        // dismisses it, and so do we, so that the page never hangs.
-        _engine->call("Page.handleJavaScriptDialog", {{"accept", false}}, _sessionId);
+        _askPageDialog(event.params);
     } else if (method == "Page.windowOpen") {
         // New windows open in this view (the engine's own window for them is
         // closed by the plugin).
@@ -782,6 +781,30 @@ void WebView::_onPageGone() {
     PageGoneFrame frame = paintPageGoneFrame(_size, _host.devicePixelRatio());
     _host.textures().publishFrame(_textureId, std::move(frame.pixels), frame.width, frame.height,
                                   frame.width);
+}
+
+// The page waits until its dialog is answered; whatever goes wrong on the
+// way dismisses it, so that the page never hangs.
+void WebView::_askPageDialog(const json& params) {
+    const auto call = pageDialogCall(params);
+    if (!call) {
+        const EngineCommand dismiss = pageDialogAnswer({});
+        return _engine->call(dismiss.method, dismiss.params, _sessionId);
+    }
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _methods.invokeMethod(webview::calls::kPageDialog, *call,
+                          [weak, session = _sessionId](const ChannelValue& reply,
+                                                       std::exception_ptr error) {
+                              auto view = weak.lock();
+                              // A page of another engine or session has no
+                              // dialog waiting.
+                              if (!view || !view->_engine || view->_sessionId != session) {
+                                  return;
+                              }
+                              const EngineCommand answer =
+                                  pageDialogAnswer(error ? ChannelValue() : reply);
+                              view->_engine->call(answer.method, answer.params, session);
+                          });
 }
 
 void WebView::_onMainFrameUrl(const std::string& url) {

@@ -117,6 +117,7 @@ private:
                                             webview::WebviewPermissionKind kind) const;
     void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
     void _reportPageProblem(std::string_view kind, const std::string& problem);
+    void _askPageDialog(const nlohmann::json& params);
     void _refreshHistory();
     void _emit(const char* type, tk::ChannelValue value);
     void _emitIfChanged(const char* type, std::optional<std::string>& last,

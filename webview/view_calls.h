@@ -40,4 +40,11 @@ inline constexpr std::string_view kDownloadFailed = "downloadFailed";
 // the user chose none.
 inline constexpr std::string_view kChooseFiles = "chooseFiles";
 
+// Page dialogs, asked by the native side: a page's alert, confirm, prompt or
+// question before it is left. Map {"kind": PageDialogKind index, "origin":
+// host and port, "message": text, "defaultText": a prompt's first text};
+// reply: map {"accepted": boolean, "text": the prompt's answer}, or the
+// absent value, which dismisses the dialog.
+inline constexpr std::string_view kPageDialog = "pageDialog";
+
 }  // namespace webview::calls

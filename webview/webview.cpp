@@ -294,6 +294,9 @@ tk::Future<tk::ChannelValue> WebviewController::_onMethodCall(const tk::MethodCa
     if (call.method == calls::kChooseFiles) {
         return _onFilesRequested(call.arguments);
     }
+    if (call.method == calls::kPageDialog) {
+        return _onPageDialog(call.arguments);
+    }
     throw tk::MissingPluginException("Unknown method " + call.method);
 }
 
@@ -327,6 +330,25 @@ tk::Future<tk::ChannelValue> WebviewController::_onFilesRequested(const tk::Chan
         }
         tk::ChannelValue::List list(paths.begin(), paths.end());
         return tk::ChannelValue(std::move(list));
+    });
+}
+
+tk::Future<tk::ChannelValue> WebviewController::_onPageDialog(const tk::ChannelValue& arguments) {
+    // A copy: the callback may replace itself while it runs.
+    const PageDialogCallback ask = _pageDialogRequested;
+    if (!ask) {
+        return tk::Future<tk::ChannelValue>::value({});
+    }
+    const PageDialogRequest request{
+        .kind = enumAt<PageDialogKind>(arguments["kind"].asInt(), kPageDialogKindNames,
+                                       "PageDialogKind"),
+        .origin = arguments["origin"].asString(),
+        .message = arguments["message"].asString(),
+        .defaultText = arguments["defaultText"].asString(),
+    };
+    return ask(request).then([](const PageDialogAnswer& answer) {
+        return tk::ChannelValue(
+            tk::ChannelValue::Map{{"accepted", answer.accepted}, {"text", answer.text}});
     });
 }
 

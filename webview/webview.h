@@ -17,6 +17,7 @@
 #include "toolkit/platform/method_channel.h"
 #include "webview/dom_key.h"
 #include "webview/enums.h"
+#include "webview/page_dialog.h"
 #include "webview/resubscribable_stream.h"
 
 namespace webview {
@@ -137,6 +138,13 @@ public:
     // Broadcast: whoever shows downloads at the moment hears of them.
     tk::Stream<DownloadFinished> downloads() const { return _downloads.stream(); }
 
+    // Answers the dialogs that pages open (alert, confirm, prompt, leaving
+    // a page that asks first); without one they are dismissed unseen.
+    // Replaces the earlier callback; an empty one removes it.
+    void setPageDialogCallback(PageDialogCallback callback) {
+        _pageDialogRequested = std::move(callback);
+    }
+
     // Stops handling events and calls from the native side, closes the
     // streams and fails every later request with a StateError. The
     // destructor does it too.
@@ -176,6 +184,7 @@ private:
     tk::Future<tk::ChannelValue> _onMethodCall(const tk::MethodCall& call);
     tk::Future<tk::ChannelValue> _onPermissionRequested(const tk::ChannelValue& arguments);
     tk::Future<tk::ChannelValue> _onFilesRequested(const tk::ChannelValue& arguments);
+    tk::Future<tk::ChannelValue> _onPageDialog(const tk::ChannelValue& arguments);
 
     static constexpr size_t kUnwatchedBacklog = 64;
 
@@ -184,6 +193,7 @@ private:
     // Empty: no callback, every request is answered without a decision.
     PermissionRequestedCallback _permissionRequested;
     FilesRequestedCallback _filesRequested;
+    PageDialogCallback _pageDialogRequested;
     std::optional<tk::MethodChannel> _methodChannel;
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;

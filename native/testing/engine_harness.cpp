@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/platform/channel_errors.h"
+#include "webview/view_calls.h"
 
 namespace native::testing {
 
@@ -51,6 +52,10 @@ EngineHarness::Outcome EngineHarness::initialize() {
         if (call.method == "chooseFiles") {
             _fileRequests.push_back(call.arguments);
             return tk::Future<tk::ChannelValue>::value(_chosenFiles);
+        }
+        if (call.method == webview::calls::kPageDialog) {
+            _pageDialogs.push_back(call.arguments);
+            return tk::Future<tk::ChannelValue>::value(_pageDialogAnswer);
         }
         if (call.method != "permissionRequested") {
             throw tk::MissingPluginException("Unknown method " + call.method);

@@ -66,6 +66,10 @@ public:
     // answerHeldPermissions() answers them all.
     void holdPermissions() { _holdingPermissions = true; }
     void answerHeldPermissions(tk::ChannelValue answer);
+    // The same for the pages' dialogs; the absent value (the first answer)
+    // dismisses them.
+    const std::vector<tk::ChannelValue>& pageDialogs() const { return _pageDialogs; }
+    void answerPageDialogs(tk::ChannelValue answer) { _pageDialogAnswer = std::move(answer); }
 
     // The page as the engine draws it at this moment (Page.captureScreenshot),
     // as base64 PNG; nothing when the engine refused.
@@ -93,6 +97,8 @@ private:
     tk::ChannelValue _chosenFiles;
     bool _holdingPermissions = false;
     std::vector<tk::Completer<tk::ChannelValue>> _heldPermissions;
+    std::vector<tk::ChannelValue> _pageDialogs;
+    tk::ChannelValue _pageDialogAnswer;
 };
 
 // Whether two colors 0xRRGGBB differ by at most tolerance in each channel

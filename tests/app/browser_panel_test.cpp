@@ -376,6 +376,81 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST_F(BrowserPanelTest, APageDialogIsAnsweredByTheUserInADialog) {
+    const auto dialog = [](int kind, const char* message, const char* defaultText) {
+        return tk::ChannelValue(tk::ChannelValue::Map{{"kind", kind},
+                                                      {"origin", "127.0.0.1:8123"},
+                                                      {"message", message},
+                                                      {"defaultText", defaultText}});
+    };
+    const auto reply = [](bool accepted, const char* text) {
+        return tk::ChannelValue(tk::ChannelValue::Map{{"accepted", accepted}, {"text", text}})
+            .toString();
+    };
+    struct Case {
+        std::string name;
+        tk::ChannelValue arguments;
+        std::string shown;
+        bool cancellable;
+        std::function<void(tk::WidgetTester&)> answer;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"alert", dialog(0, "Saved.", ""), "Saved.", false,
+         [](tk::WidgetTester& t) { t.tap(find::text("OK")); }, reply(true, "")},
+        {"confirm, OK", dialog(1, "Delete it?", ""), "Delete it?", true,
+         [](tk::WidgetTester& t) { t.tap(find::text("OK")); }, reply(true, "")},
+        {"confirm, Cancel", dialog(1, "Delete it?", ""), "Delete it?", true,
+         [](tk::WidgetTester& t) { t.tap(find::text("Cancel")); }, reply(false, "")},
+        {"prompt, typed and Enter", dialog(2, "Name?", "Bob"), "Name?", true,
+         [](tk::WidgetTester& t) {
+             t.enterText("by");
+             t.sendKey(tk::KeyEvent::Key::enter);
+         },
+         reply(true, "Bobby")},
+        {"prompt, Cancel", dialog(2, "Name?", "Bob"), "Name?", true,
+         [](tk::WidgetTester& t) { t.tap(find::text("Cancel")); }, reply(false, "")},
+        {"prompt, Escape", dialog(2, "Name?", "Bob"), "Name?", true,
+         [](tk::WidgetTester& t) { t.sendKey(tk::KeyEvent::Key::escape); }, reply(false, "")},
+        {"confirm, a tap beside it", dialog(1, "Delete it?", ""), "Delete it?", true,
+         [](tk::WidgetTester& t) { t.tap({5, 5}); }, reply(false, "")},
+        {"leaving", dialog(3, "", ""), "Leave this page? Changes that you made may not be saved.",
+         true, [](tk::WidgetTester& t) { t.tap(find::text("OK")); }, reply(true, "")},
+    };
+    browse();
+    for (const Case& c : cases) {
+        std::string answer;
+        native.ask("pageDialog", c.arguments, answer);
+        tester.pump();
+        EXPECT_TRUE(tester.exists(find::text("127.0.0.1:8123 says"))) << c.name;
+        EXPECT_TRUE(tester.exists(find::text(c.shown))) << c.name;
+        EXPECT_EQ(tester.exists(find::text("Cancel")), c.cancellable) << c.name;
+        c.answer(tester);
+        tester.pump();
+        EXPECT_EQ(answer, c.reply) << c.name;
+        EXPECT_FALSE(tester.exists(find::text("127.0.0.1:8123 says"))) << c.name;
+    }
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, APageWithoutHostSpeaksAsThisPageInLinesOfItsMessage) {
+    browse();
+    std::string answer;
+    native.ask("pageDialog",
+               tk::ChannelValue::Map{{"kind", 0},
+                                     {"origin", ""},
+                                     {"message", "first line\nsecond line"},
+                                     {"defaultText", ""}},
+               answer);
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("This page says")));
+    EXPECT_TRUE(tester.exists(find::text("first line")));
+    EXPECT_TRUE(tester.exists(find::text("second line")));
+    tester.tap(find::text("OK"));
+    tester.pump();
+    EXPECT_NE(answer, "pending");
+}
+
 TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {
     browse();
     std::string reply;

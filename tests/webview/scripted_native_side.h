@@ -60,12 +60,9 @@ public:
 
     // Asks the application as the plugin does; the reply arrives in answer
     // ("pending" until it has come).
-    void askPermission(const std::string& url, WebviewPermissionKind kind, std::string& answer) {
+    void ask(const std::string& method, const tk::ChannelValue& arguments, std::string& answer) {
         answer = "pending";
-        _view.invokeMethod("permissionRequested",
-                           tk::ChannelValue::Map{{"url", url},
-                                                 {"permissionKind", static_cast<int64_t>(kind)},
-                                                 {"isUserInitiated", true}},
+        _view.invokeMethod(method, arguments,
                            [&answer](const tk::ChannelValue& result, std::exception_ptr error) {
                                answer = error ? "error" : result.toString();
                            });
@@ -74,11 +71,15 @@ public:
     // Asks the application for files as the plugin does when the desktop
     // has no chooser; the reply arrives in answer like a permission's.
     void requestFiles(bool multiple, std::string& answer) {
-        answer = "pending";
-        _view.invokeMethod("chooseFiles", tk::ChannelValue::Map{{"multiple", multiple}},
-                           [&answer](const tk::ChannelValue& result, std::exception_ptr error) {
-                               answer = error ? "error" : result.toString();
-                           });
+        ask("chooseFiles", tk::ChannelValue::Map{{"multiple", multiple}}, answer);
+    }
+
+    void askPermission(const std::string& url, WebviewPermissionKind kind, std::string& answer) {
+        ask("permissionRequested",
+            tk::ChannelValue::Map{{"url", url},
+                                  {"permissionKind", static_cast<int64_t>(kind)},
+                                  {"isUserInitiated", true}},
+            answer);
     }
 
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }

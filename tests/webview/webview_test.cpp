@@ -646,6 +646,61 @@ TEST_F(WebviewControllerTest, APermissionRequestIsAnsweredThroughTheCallback) {
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(WebviewControllerTest, APageDialogIsAnsweredThroughTheCallback) {
+    initialize();
+    const Map prompt = {
+        {"kind", 2}, {"origin", "127.0.0.1:8123"}, {"message", "Name?"}, {"defaultText", "Bob"}};
+    const auto answering = [](PageDialogAnswer answer) {
+        return [answer] { return tk::Future<PageDialogAnswer>::value(answer); };
+    };
+    const auto reply = [](bool accepted, const char* text) {
+        return "value " + tk::ChannelValue(Map{{"accepted", accepted}, {"text", text}}).toString();
+    };
+    struct Case {
+        const char* name;
+        tk::ChannelValue arguments;
+        std::function<tk::Future<PageDialogAnswer>()> answer;  // empty: no callback
+        std::string reply;
+        std::vector<PageDialogRequest> asked;
+    };
+    const PageDialogRequest asked{PageDialogKind::prompt, "127.0.0.1:8123", "Name?", "Bob"};
+    const Case cases[] = {
+        {"accepted", prompt, answering({true, "Ann"}), reply(true, "Ann"), {asked}},
+        {"cancelled", prompt, answering({false, ""}), reply(false, ""), {asked}},
+        {"no callback", prompt, nullptr, "value null", {}},
+        {"before unloading",
+         Map{{"kind", 3}, {"origin", ""}, {"message", ""}, {"defaultText", ""}},
+         answering({true, ""}),
+         reply(true, ""),
+         {{PageDialogKind::beforeUnload, "", "", ""}}},
+        {"kind out of range",
+         Map{{"kind", 4}, {"origin", ""}, {"message", ""}, {"defaultText", ""}},
+         answering({true, ""}),
+         "PlatformException error: RangeError (PageDialogKind): Index out of range: index must be "
+         "in 0..3: 4",
+         {}},
+        {"callback fails",
+         prompt,
+         [] { return tk::Future<PageDialogAnswer>::error(tk::StateError("No navigator yet")); },
+         "PlatformException error: No navigator yet",
+         {asked}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PageDialogRequest> requests;
+        controller->setPageDialogCallback(nullptr);
+        if (c.answer) {
+            controller->setPageDialogCallback(
+                [&requests, answer = c.answer](const PageDialogRequest& request) {
+                    requests.push_back(request);
+                    return answer();
+                });
+        }
+        EXPECT_EQ(askFromNative("pageDialog", c.arguments), c.reply) << c.name;
+        EXPECT_EQ(requests, c.asked) << c.name;
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(WebviewControllerTest, ThePermissionAnswerWaitsForTheDecision) {
     initialize();
     tk::Completer<Decision> dialog;

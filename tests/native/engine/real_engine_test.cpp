@@ -113,6 +113,17 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<div style='height:60px;background:linear-gradient(90deg,#f00,#0f0,#00f)'></div>"
       "<div style='height:30px;border-top:1px solid #888;border-bottom:1px dotted #f0f'>"
       "</div></body>"}},
+    {"/ask",
+     {"text/html",
+      "<!doctype html><script>onload = () => {"
+      "  alert('Hello from the page'); const c = confirm('Sure?');"
+      "  const p = prompt('Your name?', 'Bob'); location.hash = 'c-' + c + '-p-' + p; };"
+      "</script>"}},
+    {"/leave",
+     {"text/html",
+      "<!doctype html><body style='margin:0;height:100vh'><script>"
+      "onbeforeunload = event => { event.preventDefault(); event.returnValue = ''; };"
+      "</script></body>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -354,6 +365,69 @@ TEST_F(RealEngine, PageDialogsAreDismissedAndThePageGoesOn) {
     const size_t from = harness->events().size();
     ASSERT_TRUE(harness->call("loadUrl", url("/dialogs")).value);
     EXPECT_TRUE(urlArrives(url("/dialogs#after-false"), from)) << harness->describeEvents(from);
+}
+
+TEST_F(RealEngine, PageDialogsAreAskedAndTheAnswersReachThePage) {
+    const struct {
+        tk::ChannelValue answer;
+        const char* outcome;
+    } cases[] = {
+        {Map{{"accepted", true}, {"text", "Ann"}}, "#c-true-p-Ann"},
+        {Map{{"accepted", false}, {"text", "Ann"}}, "#c-false-p-null"},
+    };
+    const std::string origin = "127.0.0.1:" + std::to_string(server->port());
+    for (const auto& c : cases) {
+        harness->answerPageDialogs(c.answer);
+        const size_t asked = harness->pageDialogs().size();
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("loadUrl", url("/ask")).value);
+        EXPECT_TRUE(urlArrives(url("/ask") + c.outcome, from)) << harness->describeEvents(from);
+        const std::vector<tk::ChannelValue> dialogs(harness->pageDialogs().begin() + long(asked),
+                                                    harness->pageDialogs().end());
+        const std::vector<tk::ChannelValue> expected = {
+            Map{{"kind", 0}, {"origin", origin}, {"message", "Hello from the page"},
+                {"defaultText", ""}},
+            Map{{"kind", 1}, {"origin", origin}, {"message", "Sure?"}, {"defaultText", ""}},
+            Map{{"kind", 2}, {"origin", origin}, {"message", "Your name?"}, {"defaultText", "Bob"}},
+        };
+        EXPECT_EQ(dialogs, expected) << c.outcome;
+    }
+    harness->answerPageDialogs({});
+}
+
+// A page that asks before it is left stays when the user cancels, and goes
+// when they agree. The engine asks only once the user has used the page.
+TEST_F(RealEngine, LeavingAPageThatAsksFirstWaitsForTheAnswer) {
+    for (const bool leave : {false, true}) {
+        // The page that stayed lets the next one come.
+        harness->answerPageDialogs(Map{{"accepted", true}, {"text", ""}});
+        ASSERT_TRUE(harness->load(url("/leave")));
+        click(100, 100);
+        harness->answerPageDialogs(Map{{"accepted", leave}, {"text", ""}});
+        const size_t asked = harness->pageDialogs().size();
+        const size_t from = harness->events().size();
+        harness->call("loadUrl", url("/red"));
+        ASSERT_TRUE(harness->runUntil([&] { return harness->pageDialogs().size() > asked; }))
+            << "nothing asked";
+        EXPECT_EQ(harness->pageDialogs().back()["kind"], tk::ChannelValue(3));
+        if (leave) {
+            EXPECT_TRUE(urlArrives(url("/red"), from)) << harness->describeEvents(from);
+        } else {
+            // The load that the user called off ends as canceled, and the
+            // page stays.
+            EXPECT_TRUE(harness->waitForEvent("onLoadError", from, [](const tk::ChannelValue& v) {
+                return v.asInt() == 14;
+            })) << harness->describeEvents(from);
+            for (size_t i = from; i < harness->events().size(); ++i) {
+                EXPECT_NE(harness->events()[i]["type"].asString(), "urlChanged")
+                    << "left although the user stayed";
+            }
+        }
+    }
+    // The tests after this one leave their pages unasked.
+    harness->answerPageDialogs(Map{{"accepted", true}, {"text", ""}});
+    EXPECT_TRUE(harness->load(url("/red")));
+    harness->answerPageDialogs({});
 }
 
 TEST_F(RealEngine, TheStartPageIsServedByTheHost) {
