@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/platform/channel_value.h"
@@ -49,6 +50,9 @@ public:
     std::vector<EngineCommand> keyChanged(const tk::ChannelValue& arguments);
     // "insertText": {"text"}.
     static EngineCommand textInserted(const tk::ChannelValue& arguments);
+
+    // Where the pointer is, in the page's CSS pixels.
+    std::pair<double, double> pointer() const { return {_x, _y}; }
 
 private:
     struct Press {

@@ -528,8 +528,9 @@ void WebView::_giveFiles(int64_t inputNode, bool multiple, std::vector<std::stri
         files.erase(files.begin() + 1, files.end());
     }
     std::weak_ptr<WebView> weak = weak_from_this();
-    _engine->call("DOM.setFileInputFiles", {{"files", std::move(files)}, {"backendNodeId", inputNode}},
-                  _sessionId, [weak](const EngineReply& reply) {
+    _engine->call("DOM.setFileInputFiles",
+                  {{"files", std::move(files)}, {"backendNodeId", inputNode}}, _sessionId,
+                  [weak](const EngineReply& reply) {
                       if (auto view = weak.lock(); view && reply.error) {
                           view->_reportPageProblem(
                               "file input", "The page's file input took no files: " + *reply.error);
@@ -683,8 +684,8 @@ void WebView::_onBindingCalled(const json& params) {
     const ExecutionContext& context = found->second;
     const bool fromMainFrame = context.frameId == _targetId;
     PageMessage message = parsePageMessage(call->payload);
-    if (const auto* cursor = std::get_if<CursorChanged>(&message)) {
-        _emit("cursorChanged", cursor->name);
+    if (auto* cursor = std::get_if<CursorChanged>(&message)) {
+        _onCursorReported(context.frameId, std::move(cursor->name));
     } else if (const auto* title = std::get_if<TitleChanged>(&message)) {
         if (fromMainFrame) {
             _emitIfChanged("titleChanged", _title, title->title);
@@ -698,6 +699,30 @@ void WebView::_onBindingCalled(const json& params) {
     } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
         _reportPageProblem("page message", "Dropped a page message: " + rejected->reason);
     }
+}
+
+// Only the frame under the pointer decides the cursor. Any script of any
+// frame can report what it likes through the binding, so the engine's own
+// hit test at the pointer says whose report counts.
+void WebView::_onCursorReported(const std::string& frameId, std::string name) {
+    const uint64_t report = ++_cursorReports;
+    const auto [x, y] = _input.pointer();
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call("DOM.getNodeForLocation",
+                  {{"x", int(x)},
+                   {"y", int(y)},
+                   {"includeUserAgentShadowDOM", true},
+                   {"ignorePointerEventsNone", true}},
+                  _sessionId,
+                  [weak, report, frameId, name = std::move(name)](const EngineReply& reply) {
+                      auto view = weak.lock();
+                      if (!view || report != view->_cursorReports || reply.error) {
+                          return;
+                      }
+                      if (readStringField(reply.result, "frameId") == frameId) {
+                          view->_emit("cursorChanged", name);
+                      }
+                  });
 }
 
 void WebView::_askPermission(const ExecutionContext& context, int64_t askId,

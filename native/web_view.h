@@ -109,6 +109,7 @@ private:
     void _reportLoadError(const std::string& loaderId, const std::string& errorText);
     void _onRequestPaused(const nlohmann::json& params);
     void _onBindingCalled(const nlohmann::json& params);
+    void _onCursorReported(const std::string& frameId, std::string name);
     void _askPermission(const ExecutionContext& context, int64_t askId,
                         webview::WebviewPermissionKind kind, bool isUserInitiated);
     void _onPermissionAnswer(uint64_t ticket, std::optional<nlohmann::json> grant, bool allowed);
@@ -156,6 +157,8 @@ private:
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;
     PermissionBroker _permissions;
+    // Cursor reports so far: only the newest one's check may set the cursor.
+    uint64_t _cursorReports = 0;
     ReportLimiter _reports;
 };
 

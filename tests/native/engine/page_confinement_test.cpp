@@ -112,6 +112,14 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
               "  for (let i = 0; i < 30; ++i) { workspaceHost.postMessage(big); }"
               "  workspaceHost.postMessage('flooded');"
               "  setTimeout(() => workspaceHost.postMessage('later'), 4000); };</script>")},
+        // Claims through the binding that the cursor is an hourglass, twenty
+        // times, wherever the pointer is; its own cursor is a crosshair.
+        {"/forges-cursor",
+         html("<!doctype html><body style='margin:0;height:100vh;cursor:crosshair'><script>"
+              "let n = 0; const forge = setInterval(() => {"
+              "  __workspaceHost(JSON.stringify({kind: 'cursor', cursor: 'wait'}));"
+              "  if (++n === 20) { clearInterval(forge); parent.postMessage('settled', '*'); }"
+              "}, 50);</script></body>")},
         // A thousand asks straight through the binding, as a hostile page can.
         {"/raw-asks",
          html("<script>for (let id = 1; id <= 1000; ++id) {"
@@ -136,6 +144,8 @@ std::map<std::string, TestHttpServer::Page> embeddingPages(const TestHttpServer&
                    "'ran in data')</script>\" onclick=\"setTimeout(() => "
                    "workspaceHost.postMessage('settled'), 1000)\" style='display:block;"
                    "width:400px;height:300px;background:#00f'>data</a>"))},
+        {"/embeds-cursor-forger", html(page("<div style='height:100px;cursor:zoom-in'></div>" +
+                                            frame(other.url("/forges-cursor")) + kRelay))},
         {"/embeds-camera", html(page(frame(other.url("/camera"), "camera") + kRelay))},
     };
 }
@@ -376,6 +386,29 @@ TEST_F(PageConfinement, ADeadRendererShowsThatThePageIsGoneUntilReload) {
         "urlChanged", reloaded,
         [&](const tk::ChannelValue& v) { return v.asString() == site->url("/red"); }))
         << "the address field keeps what was typed: " << harness->describeEvents(reloaded);
+}
+
+// A frame sets the cursor only while the pointer is over it.
+TEST_F(PageConfinement, OnlyTheFrameUnderThePointerSetsTheCursor) {
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->load(site->url("/embeds-cursor-forger")));
+    ASSERT_TRUE(harness->call("setCursorPos", List{50.0, 50.0}).value);
+    EXPECT_TRUE(harness->waitForEvent("cursorChanged", from, [](const tk::ChannelValue& v) {
+        return v.asString() == "zoomIn";
+    })) << harness->describeEvents(from);
+    ASSERT_TRUE(messageArrives("settled", from)) << harness->describeEvents(from);
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i],
+                  tk::ChannelValue(Map{{"type", "cursorChanged"}, {"value", "wait"}}))
+            << "the frame set the cursor while the pointer was over its page";
+    }
+
+    const size_t inside = harness->events().size();
+    ASSERT_TRUE(harness->call("setCursorPos", List{50.0, 200.0}).value);
+    EXPECT_TRUE(
+        harness->waitForEvent("cursorChanged", inside,
+                              [](const tk::ChannelValue& v) { return v.asString() == "precise"; }))
+        << "the frame under the pointer decides: " << harness->describeEvents(inside);
 }
 
 }  // namespace
