@@ -150,6 +150,31 @@ std::map<std::string, TestHttpServer::Page> embeddingPages(const TestHttpServer&
     };
 }
 
+// The error reports made while it lives.
+struct CollectedReports {
+    CollectedReports()
+        : previous(tk::setErrorHandler(
+              [this](const tk::ErrorReport& report) { messages.push_back(report.message); })) {}
+    ~CollectedReports() { tk::setErrorHandler(previous); }
+    CollectedReports(const CollectedReports&) = delete;
+    CollectedReports& operator=(const CollectedReports&) = delete;
+
+    // The sum over the reports of the number that count's first group
+    // finds, plus perReport for each report.
+    size_t sum(const std::regex& count, size_t perReport = 0) const {
+        size_t total = 0;
+        for (const std::string& message : messages) {
+            std::smatch match;
+            total +=
+                perReport + (std::regex_search(message, match, count) ? std::stoul(match[1]) : 0);
+        }
+        return total;
+    }
+
+    std::vector<std::string> messages;
+    tk::ErrorHandler previous;
+};
+
 class PageConfinement : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -301,45 +326,47 @@ TEST_F(PageConfinement, AFloodOfAsksMakesOneDialog) {
 
 // A flood of refused payloads makes a few reports, which count all of them.
 TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
-    std::vector<std::string> reports;
-    const tk::ErrorHandler previous = tk::setErrorHandler(
-        [&](const tk::ErrorReport& report) { reports.push_back(report.message); });
-    const size_t from = harness->events().size();
-    ASSERT_TRUE(harness->call("loadUrl", site->url("/refused-flood")).value);
-    const bool sent = messageArrives("sent", from);
-    // The flood's last reports are behind us after a pause: the click's
-    // payload is reported, with the count of those held back before it.
-    harness->runUntil([] { return false; },
-                      std::chrono::duration_cast<std::chrono::milliseconds>(
-                          ReportLimiter::kInterval + std::chrono::milliseconds(100)));
-    click(200, 150);
-    const bool clicked = messageArrives("clicked", from);
-    tk::setErrorHandler(previous);
-    ASSERT_TRUE(sent && clicked) << harness->describeEvents(from);
-
-    const std::regex heldBack(R"(\(and (\d+) more of this kind held back)");
+    bool sent = false;
+    bool clicked = false;
     size_t counted = 0;
-    for (const std::string& report : reports) {
-        std::smatch match;
-        counted += 1 + (std::regex_search(report, match, heldBack) ? std::stoul(match[1]) : 0);
+    size_t reports = 0;
+    {
+        const CollectedReports collected;
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("loadUrl", site->url("/refused-flood")).value);
+        sent = messageArrives("sent", from);
+        // The flood's last reports are behind us after a pause: the click's
+        // payload is reported, with the count of those held back before it.
+        harness->runUntil([] { return false; },
+                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                              ReportLimiter::kInterval + std::chrono::milliseconds(100)));
+        click(200, 150);
+        clicked = messageArrives("clicked", from);
+        counted = collected.sum(std::regex(R"(\(and (\d+) more of this kind held back)"), 1);
+        reports = collected.messages.size();
     }
-    EXPECT_EQ(counted, 20001u) << reports.size() << " reports";
-    EXPECT_LT(reports.size(), 20u);
+    ASSERT_TRUE(sent && clicked);
+    EXPECT_EQ(counted, 20001u) << reports << " reports";
+    EXPECT_LT(reports, 20u);
 }
 
 // A page that posts faster than the application takes its messages holds a
 // bounded part of them on their way; the rest are dropped, counted in a
 // report, and the page's later messages arrive.
 TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
-    std::vector<std::string> reports;
-    const tk::ErrorHandler previous = tk::setErrorHandler(
-        [&](const tk::ErrorReport& report) { reports.push_back(report.message); });
     const size_t from = harness->events().size();
-    ASSERT_TRUE(harness->call("loadUrl", site->url("/message-flood")).value);
-    // The UI thread is busy elsewhere while the page floods.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool later = messageArrives("later", from);
-    tk::setErrorHandler(previous);
+    bool later = false;
+    size_t dropped = 0;
+    size_t reports = 0;
+    {
+        const CollectedReports collected;
+        ASSERT_TRUE(harness->call("loadUrl", site->url("/message-flood")).value);
+        // The UI thread is busy elsewhere while the page floods.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        later = messageArrives("later", from);
+        dropped = collected.sum(std::regex(R"(Dropped (\d+) messages of a page)"));
+        reports = collected.messages.size();
+    }
     ASSERT_TRUE(later) << "the view stopped taking the page's messages";
 
     size_t received = 0;
@@ -347,15 +374,7 @@ TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
         received += harness->events()[i]["type"].asString() == "webMessageReceived";
     }
     --received;  // "later"
-    const std::regex droppedCount(R"(Dropped (\d+) messages of a page)");
-    size_t dropped = 0;
-    for (const std::string& report : reports) {
-        std::smatch match;
-        if (std::regex_search(report, match, droppedCount)) {
-            dropped += std::stoul(match[1]);
-        }
-    }
-    EXPECT_EQ(received + dropped, 31u) << reports.size() << " reports";
+    EXPECT_EQ(received + dropped, 31u) << reports << " reports";
     // The budget's worth, and the few that the loop took before it slept.
     EXPECT_LE(received, 8u);
 }
