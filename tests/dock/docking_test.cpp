@@ -7,6 +7,7 @@
 
 #include "tabs/tabbed_view.h"
 #include "tests/dock/layout/layout_fixture.h"
+#include "toolkit/controls/app_shell.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 
@@ -46,6 +47,67 @@ TEST(DockingTest, FollowsEachNewLayoutAndLetsGoOfTheOldOne) {
 
     tester.pumpWidget(tk::SizedBox::shrink());
     EXPECT_FALSE(second->hasListeners());
+}
+
+// Content with a state of its own, told apart by the object.
+class KeptContent : public tk::StatefulWidget {
+public:
+    using tk::StatefulWidget::StatefulWidget;
+    std::unique_ptr<tk::StateBase> createState() const override;
+};
+
+class KeptContentState : public tk::State<KeptContent> {
+public:
+    tk::WidgetPtr build(tk::BuildContext&) override { return tk::SizedBox::expand(); }
+};
+
+std::unique_ptr<tk::StateBase> KeptContent::createState() const {
+    return std::make_unique<KeptContentState>();
+}
+
+// The docking view lays its panes, drop zones and contents out through
+// builders; a content with a global key keeps its state through a drag and
+// a drop, to a later pane and back to an earlier one.
+TEST(DockingTest, ContentWithAGlobalKeyKeepsItsStateThroughDragsAndDrops) {
+    const tk::GlobalKeyPtr key = tk::makeGlobalKey();
+    auto a = std::make_shared<DockingItem>(std::make_shared<KeptContent>(key), "A");
+    auto layout = std::make_shared<DockingLayout>(
+        test::row({a, panel("B"), panel("C")}));
+    tk::WidgetTester tester({900, 300});
+    // The drag feedback needs an overlay.
+    tester.pumpWidget(
+        std::make_shared<tk::WidgetsApp>(std::make_shared<Docking>(layout, true, true, true)));
+    const tk::StateBase* state = key->currentState();
+    ASSERT_NE(state, nullptr);
+
+    const auto viewOf = [&](const std::string& title) {
+        tk::Element* view = nullptr;
+        tester.findOne(tk::find::text(title)).visitAncestorElements([&](tk::Element& element) {
+            view = dynamic_cast<const tabs::TabbedView*>(&element.widget()) ? &element : nullptr;
+            return view == nullptr;
+        });
+        return tester.rectOf(tk::Finder("view of " + title,
+                                        [view](const tk::Element& e) { return &e == view; }));
+    };
+    struct Drop {
+        std::string target;
+        double zone;  // across the target view, 0 at its left edge
+        std::string tree;
+    };
+    for (const Drop& drop : {Drop{"C", 0.85, "Row(B, C, A)"}, Drop{"B", 0.15, "Row(A, B, C)"}}) {
+        SCOPED_TRACE("onto " + drop.target);
+        const tk::Offset from = tester.centerOf(tk::find::text("A"));
+        tester.down(from);
+        tester.moveTo(from + tk::Offset{20, 0});
+        EXPECT_EQ(key->currentState(), state) << "the drag has begun";
+        const tk::Rect target = viewOf(drop.target);
+        tester.moveTo({target.left + target.width() * drop.zone, target.center().dy});
+        tester.up();
+        EXPECT_EQ(test::describe(*layout), drop.tree);
+        EXPECT_EQ(key->currentState(), state);
+    }
+    EXPECT_TRUE(tester.errors().empty());
+    tester.pumpWidget(tk::SizedBox::shrink());
 }
 
 }  // namespace

@@ -139,8 +139,10 @@ void WidgetsBinding::_scheduleTeardown() {
 }
 
 void WidgetsBinding::_flushBuildAndLayout() {
-    guarded("while building a frame", [&] { _buildOwner.buildScope(); });
-    _pipeline.flushLayout();
+    _buildOwner.keepInactiveDuring([&] {
+        guarded("while building a frame", [&] { _buildOwner.buildScope(); });
+        _pipeline.flushLayout();
+    });
 }
 
 void WidgetsBinding::_updateTreeForInput() {

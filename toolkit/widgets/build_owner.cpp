@@ -36,9 +36,22 @@ void BuildOwner::forget(Element& element) {
 
 void BuildOwner::_keepInactive(std::unique_ptr<Element> element) {
     _inactive.push_back(std::move(element));
-    if (_scopeDepth == 0) {
+    if (_scopeDepth == 0 && _keepDepth == 0) {
         _finalizeTree();
     }
+}
+
+void BuildOwner::keepInactiveDuring(const std::function<void()>& work) {
+    struct Keep {
+        BuildOwner& owner;
+        explicit Keep(BuildOwner& owner) : owner(owner) { ++owner._keepDepth; }
+        ~Keep() {
+            if (--owner._keepDepth == 0 && owner._scopeDepth == 0) {
+                owner._finalizeTree();
+            }
+        }
+    } keep(*this);
+    work();
 }
 
 std::unique_ptr<Element> BuildOwner::_takeInactive(Element& element) {
@@ -83,11 +96,16 @@ bool isWithin(const Element& element, const Element* scope) {
 }  // namespace
 
 void BuildOwner::buildScope(const std::function<void()>& callback, Element* scope) {
+    // Claims last one build; the inactive elements may have to wait longer.
     struct Depth {
         BuildOwner& owner;
         explicit Depth(BuildOwner& owner) : owner(owner) { ++owner._scopeDepth; }
         ~Depth() {
-            if (--owner._scopeDepth == 0) {
+            if (--owner._scopeDepth != 0) {
+                return;
+            }
+            owner._claimedKeys.clear();
+            if (owner._keepDepth == 0) {
                 owner._finalizeTree();
             }
         }

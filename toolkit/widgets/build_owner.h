@@ -33,6 +33,11 @@ public:
     // Runs callback, then rebuilds the dirty elements (all of them, or only
     // those below scope when given), then brings the render tree in line.
     void buildScope(const std::function<void()>& callback = {}, Element* scope = nullptr);
+    // Runs work (a frame's build and layout, whose builders build in scopes
+    // of their own) keeping the elements discarded meanwhile inactive until
+    // it ends, so that a GlobalKey can take one from a builder to another
+    // laid out later.
+    void keepInactiveDuring(const std::function<void()>& work);
 
     // Takes a root element out of the tree: every state is deactivated and
     // disposed.
@@ -68,6 +73,7 @@ private:
     std::vector<std::unique_ptr<Element>> _inactive;
     std::unordered_set<const GlobalKey*> _claimedKeys;
     int _scopeDepth = 0;
+    int _keepDepth = 0;
     DeferredTeardown _teardown;
 };
 

@@ -10,6 +10,7 @@
 #include "toolkit/rendering/error_box.h"
 #include "toolkit/rendering/paragraph.h"
 #include "toolkit/testing/widget_tester.h"
+#include "toolkit/widgets/layout_builder.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/error_box.h"
@@ -234,13 +235,20 @@ TEST(Elements, AGlobalKeyFindsItsElementStateAndRenderBox) {
 }
 
 // Two bands of 100 x 50, one above the other; the probe with key sits in the
-// band holder (or in both with -1).
-WidgetPtr bands(Log& log, const GlobalKeyPtr& key, int holder) {
+// band holder (or in both with -1). The bands may build their content during
+// layout, each in a builder of its own.
+WidgetPtr bands(Log& log, const GlobalKeyPtr& key, int holder, bool throughBuilders = false) {
     std::vector<WidgetPtr> slots;
     for (int i = 0; i < 2; ++i) {
         const bool holds = holder == i || holder == -1;
-        slots.push_back(std::make_shared<SizedBox>(
-            100.0, 50.0, holds ? std::make_shared<Probe>("p", &log, key) : nullptr));
+        WidgetPtr content = holds ? std::make_shared<Probe>("p", &log, key) : nullptr;
+        if (throughBuilders) {
+            content = std::make_shared<LayoutBuilder>(
+                [content](BuildContext&, const BoxConstraints&) {
+                    return content ? content : SizedBox::shrink();
+                });
+        }
+        slots.push_back(std::make_shared<SizedBox>(100.0, 50.0, content));
     }
     return column(std::move(slots));
 }
@@ -250,20 +258,23 @@ TEST(Elements, AGlobalKeyMovedToAnotherParentWithinAFrameKeepsItsElementStateAnd
         const char* name;
         int from;
         int to;
+        bool throughBuilders;
     };
-    for (const Case c :
-         {Case{"to a parent built later", 0, 1}, Case{"to one built earlier", 1, 0}}) {
+    for (const Case c : {Case{"to a parent built later", 0, 1, false},
+                         Case{"to one built earlier", 1, 0, false},
+                         Case{"to a builder laid out later", 0, 1, true},
+                         Case{"to a builder laid out earlier", 1, 0, true}}) {
         SCOPED_TRACE(c.name);
         Log log;
         WidgetTester tester({100, 100});
         const GlobalKeyPtr key = makeGlobalKey();
-        tester.pumpWidget(bands(log, key, c.from));
+        tester.pumpWidget(bands(log, key, c.from, c.throughBuilders));
         Element* element = key->currentElement();
         auto* state = key->currentStateAs<ProbeState>();
         RenderBox* box = key->currentRenderBox();
         log.clear();
 
-        tester.pumpWidget(bands(log, key, c.to));
+        tester.pumpWidget(bands(log, key, c.to, c.throughBuilders));
         EXPECT_TRUE(tester.errors().empty());
         EXPECT_EQ(log, Log{"update p>p"}) << "neither disposed nor created anew";
         EXPECT_EQ(key->currentElement(), element);
