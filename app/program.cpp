@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/my_app.h"
+#include "native/embedded_files.h"
 #include "native/webview_plugin.h"
 #include "tabs/theme/default_themes/classic_theme.h"
 #include "toolkit/async/event_loop.h"
@@ -31,14 +33,21 @@ void preloadWorkspaceFonts() {
     });
 }
 
+// Compiled in, drawn for the window from the program's icon (app/CMakeLists.txt).
+std::string_view windowIcon() {
+    return *native::findEmbeddedFile(native::windowIconFiles(), "workspace.png");
+}
+
 }  // namespace
 
 int runWorkspace(std::function<void()> firstFrame) {
     try {
         preloadWorkspaceFonts();
         tk::EventLoop loop(tk::EventLoop::ClockKind::real);
-        tk::SdlWindow window(
-            loop, {.title = "Workspace", .size = {1280, 800}, .minimumSize = {480, 320}});
+        tk::SdlWindow window(loop, {.title = "Workspace",
+                                    .size = {1280, 800},
+                                    .minimumSize = {480, 320},
+                                    .iconPng = windowIcon()});
         // The browser panel's web view talks to the headless browser host
         // through this messenger, which outlives the widget tree that uses it.
         tk::BinaryMessenger messenger(loop);

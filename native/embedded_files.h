@@ -19,6 +19,9 @@ std::span<const EmbeddedFile> startPageFiles();
 // native/page_script.js and native/editing.js, the scripts the host runs in pages.
 std::span<const EmbeddedFile> pageScriptFiles();
 
+// The program's window icon, "workspace.png" (app/CMakeLists.txt draws it).
+std::span<const EmbeddedFile> windowIconFiles();
+
 // The bytes of the file at exactly `path`, if there is one.
 std::optional<std::string_view> findEmbeddedFile(std::span<const EmbeddedFile> files,
                                                  std::string_view path);

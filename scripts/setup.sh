@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-xserver-utils imagemagick python3
   chromium
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -130,6 +130,37 @@ expect_color() { # description x y RRGGBB
   fi
 }
 
+# The processes under the program: the browser and its renderers.
+e2e_descendants() { # pid
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    e2e_descendants "$child"
+  done
+}
+
+# None of the processes is still there; sets why otherwise.
+e2e_all_gone() { # pid...
+  local pid
+  for pid in "$@"; do
+    if kill -0 "$pid" 2>/dev/null; then
+      why="process $pid ($(cat /proc/"$pid"/comm 2>/dev/null)) is still there"
+      return 1
+    fi
+  done
+}
+
+# Asks the window to close as a window manager's close button does, and
+# checks that the program then ends with status 0.
+e2e_close_window() { # seconds to wait for the end
+  python3 "$e2e_here/app/close_window.py" "$window"
+  local status=0
+  timeout "$1" tail --pid="$app_pid" -f /dev/null || fail "the application did not end after its window was closed"
+  wait "$app_pid" || status=$?
+  app_pid=
+  if [ "$status" -eq 0 ]; then echo "ok: closing the window ends the application with status 0"; else fail "exit status $status"; fi
+}
+
 e2e_finish() {
   if ((failures)); then
     echo "$failures check(s) failed" >&2

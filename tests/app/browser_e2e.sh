@@ -273,31 +273,10 @@ shoot allowed
 
 # The browser and its renderers, and the folder of its profile, go with the
 # application.
-descendants() { # pid
-  local child
-  for child in $(pgrep -P "$1"); do
-    echo "$child"
-    descendants "$child"
-  done
-}
-browser_processes=$(descendants "$app_pid")
+browser_processes=$(e2e_descendants "$app_pid")
 [ -n "$browser_processes" ] || fail "no browser process ran under the application"
-python3 "$here/close_window.py" "$window"
-status=0
-timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the application did not end after its window was closed"
-wait "$app_pid" || status=$?
-app_pid=
-if [ "$status" -eq 0 ]; then echo "ok: closing the window ends the application with status 0"; else fail "exit status $status"; fi
-browser_gone() {
-  local pid
-  for pid in $browser_processes; do
-    if kill -0 "$pid" 2>/dev/null; then
-      why="process $pid ($(cat /proc/"$pid"/comm 2>/dev/null)) is still there"
-      return 1
-    fi
-  done
-}
-expect "no browser process outlives the application" browser_gone
+e2e_close_window 20
+expect "no browser process outlives the application" e2e_all_gone $browser_processes
 leftovers=$(ls -A "$shots/tmp")
 [ -z "$leftovers" ] || fail "the application left temporary files: $leftovers"
 

@@ -104,11 +104,6 @@ expect_color "the workspace follows the window's width" $((640 - 8)) 240 "$page"
 expect_color "the workspace ends 16 pixels before the window's right edge" $((640 - 20)) 240 "$panel"
 shoot small
 
-python3 "$here/close_window.py" "$window"
-status=0
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the application did not end after its window was closed"
-wait "$app_pid" || status=$?
-app_pid=
-if [ "$status" -eq 0 ]; then echo "ok: closing the window ends the application with status 0"; else fail "exit status $status"; fi
+e2e_close_window 10
 
 e2e_finish

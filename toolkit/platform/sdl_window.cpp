@@ -61,6 +61,7 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
         throw ArgumentError("The device pixel ratio must be positive.");
     }
     const uint32_t wakeEventType = startSdl();
+    const sdl::OwnedSurface icon = sdl::decodeIcon(options.iconPng);
     // Made at its size and centred at once, which saves the window system's
     // round trips of a later move and resize. The screen's ratio is known
     // only once a window exists; when it is not the one assumed here, the
@@ -75,6 +76,9 @@ SdlWindow::SdlWindow(EventLoop& loop, Options options) : _loop(loop) {
         failWithSdlError("Could not create the window");
     }
     _windowId = SDL_GetWindowID(_window);
+    if (icon) {
+        SDL_SetWindowIcon(_window, icon.get());
+    }
     _devicePixelRatio =
         options.devicePixelRatio.value_or(sdl::xftDpiRatioOf(_window).value_or(1.0));
     _followsScreenScale = !options.devicePixelRatio && sdl::watchXResources(_window);

@@ -39,9 +39,13 @@ public:
         // window then follows the changes of Xft.dpi while it is open and
         // keeps its logical size through them.
         std::optional<double> devicePixelRatio;
+        // The bytes of a PNG image that the window system shows for the
+        // window, read at creation; none when empty.
+        std::string_view iconPng;
     };
 
-    // Throws tk::Exception when SDL or the window cannot be started.
+    // Throws tk::Exception when SDL or the window cannot be started, and
+    // ArgumentError for an empty size or an icon that is not a PNG image.
     SdlWindow(EventLoop& loop, Options options);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "toolkit/platform/sdl_window.h"
 
@@ -69,6 +71,11 @@ bool changesXResources(const SDL_SysWMmsg& message);
 // Asks X for the property changes of the root window, beside whatever SDL
 // asked there; answers whether the window system is X.
 bool watchXResources(SDL_Window* window);
+
+using OwnedSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+// The window icon of a PNG image's bytes, or none for no bytes; throws
+// ArgumentError when they are not a PNG image (sdl_window_icon.cpp).
+OwnedSurface decodeIcon(std::string_view png);
 
 }  // namespace sdl
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "toolkit/platform/sdl_window.h"
 
 #include <SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -127,6 +129,68 @@ TEST_F(SdlWindowTest, AMinimumSizeHoldsAgainstSmallerSizes) {
     window->resize({100, 40});
     run();
     EXPECT_EQ(window->size(), (Size{180, 90}));
+}
+
+// A PNG of the pixels (0xAARRGGBB, colours multiplied by alpha, as Cairo
+// keeps them) in one row.
+std::string pngOfRow(const std::vector<uint32_t>& pixels) {
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.size()), 1);
+    cairo_surface_flush(image);
+    std::copy(pixels.begin(), pixels.end(),
+              reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image)));
+    cairo_surface_mark_dirty(image);
+    std::string png;
+    cairo_surface_write_to_png_stream(
+        image,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(image);
+    return png;
+}
+
+// The window system reads the icon from _NET_WM_ICON: width, height, then
+// the pixels with straight alpha, in the low 32 bits of a long each.
+TEST_F(SdlWindowTest, CarriesItsIconWithStraightColours) {
+    window.reset();
+    const std::string png = pngOfRow({0xFF2962FF, 0x80800000, 0x40102030, 0x00000000});
+    window = std::make_unique<SdlWindow>(
+        *loop, SdlWindow::Options{.title = "SdlWindowTest", .size = {200, 100}, .iconPng = png});
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdlWindow(), &info));
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long length = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, info.info.x11.window,
+                                 XInternAtom(display, "_NET_WM_ICON", False), 0, 64, False,
+                                 XA_CARDINAL, &type, &format, &length, &remaining, &data),
+              Success);
+    ASSERT_NE(data, nullptr) << "the window has no icon";
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> icon;
+    std::transform(values, values + length, std::back_inserter(icon),
+                   [](unsigned long value) { return value & 0xFFFFFFFF; });
+    XFree(data);
+    EXPECT_EQ(icon, (std::vector<unsigned long>{4, 1, 0xFF2962FF, 0x80FF0000, 0x404080BF, 0}));
+}
+
+TEST_F(SdlWindowTest, AnIconThatIsNoPngIsRefused) {
+    const std::string png = pngOfRow({0xFF000000});
+    for (const std::string& bytes : {std::string("GIF89a"), png.substr(0, png.size() / 2)}) {
+        EXPECT_THROW(SdlWindow(*loop,
+                               SdlWindow::Options{
+                                   .title = "SdlWindowTest", .size = {20, 10}, .iconPng = bytes}),
+                     ArgumentError)
+            << bytes.size() << " bytes";
+    }
 }
 
 // The X resource database of the display, put back as it was when the test
