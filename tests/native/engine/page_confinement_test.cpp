@@ -107,10 +107,14 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
                    "workspaceHost.postMessage('sent');</script>"))},
         // Thirty messages just under the size cap without pause, then word
         // that the flood is over, and a message well after it.
+        // Half a second after its load, thirty messages just under the size cap
+        // without pause, then word that the flood is over; a message well
+        // after it.
         {"/message-flood",
          html("<script>onload = () => { const big = 'x'.repeat(900000);"
-              "  for (let i = 0; i < 30; ++i) { workspaceHost.postMessage(big); }"
-              "  workspaceHost.postMessage('flooded');"
+              "  setTimeout(() => {"
+              "    for (let i = 0; i < 30; ++i) { workspaceHost.postMessage(big); }"
+              "    workspaceHost.postMessage('flooded'); }, 500);"
               "  setTimeout(() => workspaceHost.postMessage('later'), 4000); };</script>")},
         // Claims through the binding that the cursor is an hourglass, twenty
         // times, wherever the pointer is; its own cursor is a crosshair.
@@ -151,10 +155,14 @@ std::map<std::string, TestHttpServer::Page> embeddingPages(const TestHttpServer&
 }
 
 // The error reports made while it lives.
+// The error reports made while it lives, each with the number of view
+// events there were when it came.
 struct CollectedReports {
-    CollectedReports()
-        : previous(tk::setErrorHandler(
-              [this](const tk::ErrorReport& report) { messages.push_back(report.message); })) {}
+    explicit CollectedReports(const std::vector<tk::ChannelValue>& events)
+        : previous(tk::setErrorHandler([this, &events](const tk::ErrorReport& report) {
+              messages.push_back(report.message);
+              eventsBefore.push_back(events.size());
+          })) {}
     ~CollectedReports() { tk::setErrorHandler(previous); }
     CollectedReports(const CollectedReports&) = delete;
     CollectedReports& operator=(const CollectedReports&) = delete;
@@ -171,7 +179,18 @@ struct CollectedReports {
         return total;
     }
 
+    // The number of events before the first report that matches, if any.
+    std::optional<size_t> firstEventsBefore(const std::regex& matching) const {
+        for (size_t i = 0; i < messages.size(); ++i) {
+            if (std::regex_search(messages[i], matching)) {
+                return eventsBefore[i];
+            }
+        }
+        return std::nullopt;
+    }
+
     std::vector<std::string> messages;
+    std::vector<size_t> eventsBefore;
     tk::ErrorHandler previous;
 };
 
@@ -331,7 +350,7 @@ TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
     size_t counted = 0;
     size_t reports = 0;
     {
-        const CollectedReports collected;
+        const CollectedReports collected(harness->events());
         const size_t from = harness->events().size();
         ASSERT_TRUE(harness->call("loadUrl", site->url("/refused-flood")).value);
         sent = messageArrives("sent", from);
@@ -354,29 +373,39 @@ TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
 // bounded part of them on their way; the rest are dropped, counted in a
 // report, and the page's later messages arrive.
 TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
+    const std::regex droppedCount(R"(Dropped (\d+) messages of a page)");
     const size_t from = harness->events().size();
+    size_t slept = 0;
     bool later = false;
     size_t dropped = 0;
-    size_t reports = 0;
+    std::optional<size_t> firstDropReported;
     {
-        const CollectedReports collected;
+        const CollectedReports collected(harness->events());
         ASSERT_TRUE(harness->call("loadUrl", site->url("/message-flood")).value);
         // The UI thread is busy elsewhere while the page floods.
+        slept = harness->events().size();
         std::this_thread::sleep_for(std::chrono::seconds(3));
         later = messageArrives("later", from);
-        dropped = collected.sum(std::regex(R"(Dropped (\d+) messages of a page)"));
-        reports = collected.messages.size();
+        dropped = collected.sum(droppedCount);
+        firstDropReported = collected.firstEventsBefore(droppedCount);
     }
     ASSERT_TRUE(later) << "the view stopped taking the page's messages";
 
-    size_t received = 0;
-    for (size_t i = from; i < harness->events().size(); ++i) {
-        received += harness->events()[i]["type"].asString() == "webMessageReceived";
-    }
-    --received;  // "later"
-    EXPECT_EQ(received + dropped, 31u) << reports << " reports";
-    // The budget's worth, and the few that the loop took before it slept.
-    EXPECT_LE(received, 8u);
+    const auto messagesIn = [](size_t begin, size_t end) {
+        size_t count = 0;
+        for (size_t i = begin; i < end; ++i) {
+            count += harness->events()[i]["type"].asString() == "webMessageReceived";
+        }
+        return count;
+    };
+    const size_t received = messagesIn(from, harness->events().size()) - 1;  // less "later"
+    EXPECT_EQ(received + dropped, 31u) << "a message neither arrived nor was counted as dropped";
+    // What waited for the UI thread when it came back, up to the report of
+    // the first drop, which came after all of it: the budget's worth, four
+    // messages of 900 KB.
+    const size_t waited = firstDropReported ? messagesIn(slept, *firstDropReported)
+                                            : messagesIn(slept, harness->events().size()) - 1;
+    EXPECT_LE(waited, 4u) << received << " received, " << dropped << " dropped";
 }
 
 // A page whose renderer dies says so in a frame of the view's own, and the
