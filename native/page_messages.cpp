@@ -203,6 +203,23 @@ PageMessage webMessage(const json& message) {
     return WebMessage{std::move(json)};
 }
 
+PageMessage contextMenuMessage(const json& message) {
+    if (auto error = checkFields(message, {"link", "editable", "selection"})) {
+        return *error;
+    }
+    auto link = textField(message, "link", kMaxLinkBytes);
+    if (auto* error = std::get_if<RejectedMessage>(&link)) {
+        return *error;
+    }
+    const json& editable = message.at("editable");
+    const json& selection = message.at("selection");
+    if (!editable.is_boolean() || !selection.is_boolean()) {
+        return rejected("\"editable\" and \"selection\" are not both booleans");
+    }
+    return ContextMenuAsked{std::move(std::get<std::string>(link)), editable.get<bool>(),
+                            selection.get<bool>()};
+}
+
 }  // namespace
 
 PageMessage parsePageMessage(std::string_view payload) {
@@ -233,6 +250,9 @@ PageMessage parsePageMessage(std::string_view payload) {
     }
     if (kind == "message") {
         return webMessage(message);
+    }
+    if (kind == "contextMenu") {
+        return contextMenuMessage(message);
     }
     return rejected("unknown kind");
 }

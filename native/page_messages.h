@@ -16,6 +16,7 @@ namespace native {
 //   {"kind":"title","title":<text>}
 //   {"kind":"permission","id":<integer>,"permission":<kind name>,"userInitiated":<boolean>}
 //   {"kind":"message","value":<any JSON value>}
+//   {"kind":"contextMenu","link":<text>,"editable":<boolean>,"selection":<boolean>}
 // with exactly these fields. Any script in the page can call the binding, so a
 // payload is only ever a claim of the page about itself: none of these
 // carries an origin, and a payload that names one is rejected.
@@ -50,14 +51,23 @@ struct WebMessage {
     std::string json;
 };
 
+// The user asked for the context menu and the page did not call it off: over
+// a link to `link` (empty for none), in an editable field or not, with text
+// selected or not. The host sends "contextMenuRequested" (page_popups.h).
+struct ContextMenuAsked {
+    std::string link;
+    bool editable = false;
+    bool hasSelection = false;
+};
+
 // The payload was not a message of the page-side script; the host drops it
 // and reports `reason`.
 struct RejectedMessage {
     std::string reason;
 };
 
-using PageMessage =
-    std::variant<CursorChanged, TitleChanged, PermissionAsked, WebMessage, RejectedMessage>;
+using PageMessage = std::variant<CursorChanged, TitleChanged, PermissionAsked, WebMessage,
+                                 ContextMenuAsked, RejectedMessage>;
 
 // Larger payloads, deeper nesting, longer titles and cursor texts are refused
 // before anything of them is kept, so a page cannot make the host hold or
@@ -66,6 +76,7 @@ inline constexpr size_t kMaxPageMessageBytes = 1 << 20;
 inline constexpr int kMaxPageMessageDepth = 64;
 inline constexpr size_t kMaxTitleBytes = 4096;
 inline constexpr size_t kMaxCursorBytes = 256;
+inline constexpr size_t kMaxLinkBytes = 8192;
 
 // Permission ids are those a page's script can count exactly (1 to 2^53 - 1).
 inline constexpr int64_t kMaxPermissionId = (int64_t(1) << 53) - 1;

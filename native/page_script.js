@@ -22,6 +22,9 @@
   const MAX_VALUE_DEPTH = 63;
   const MAX_TITLE_LENGTH = 1024;
   const MAX_CURSOR_LENGTH = 64;
+  const MAX_LINK_LENGTH = 8192;
+  const TEXT_INPUT_TYPES = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
+  const selectionOf = window.getSelection;
 
   function sendText(text) {
     binding(text);
@@ -294,11 +297,34 @@
     }
   }
 
+  // The context menu is the application's to show, unless the page calls it
+  // off. Whether it did is known only once every handler of the page has
+  // run, after the event's dispatch: the report waits for that.
+  function watchContextMenu() {
+    window.addEventListener('contextmenu', event => {
+      const target = event.composedPath()[0];
+      const element = target instanceof Element ? target : target && target.parentElement;
+      const link = element && element.closest('a[href]');
+      const field = element instanceof HTMLTextAreaElement ||
+        (element instanceof HTMLInputElement && TEXT_INPUT_TYPES.includes(element.type));
+      const editable = field || (!!element && element.isContentEditable);
+      const selection = field ? element.selectionStart !== element.selectionEnd
+        : String(selectionOf.call(window)).length > 0;
+      setTimeout(() => {
+        if (!event.defaultPrevented) {
+          send({ kind: 'contextMenu', link: link ? wellFormed(String(link.href).slice(0, MAX_LINK_LENGTH)) : '',
+                 editable, selection });
+        }
+      });
+    }, { capture: true });
+  }
+
   // Not a document the host watches, or one we already run in.
   if (typeof binding !== 'function' || Object.prototype.hasOwnProperty.call(window, answerName)) {
     return;
   }
   watchCursor();
+  watchContextMenu();
   acceptAnswers();
   if (isMainFrame) {
     watchTitle();

@@ -12,6 +12,7 @@
 #include "native/page_gone_frame.h"
 #include "native/page_dialogs.h"
 #include "native/page_messages.h"
+#include "native/page_popups.h"
 #include "native/page_script.h"
 #include "native/start_page.h"
 #include "native/typed_address.h"
@@ -696,6 +697,11 @@ void WebView::_onBindingCalled(const json& params) {
         }
     } else if (const auto* asked = std::get_if<PermissionAsked>(&message)) {
         _askPermission(context, asked->id, asked->kind, asked->isUserInitiated);
+    } else if (const auto* menu = std::get_if<ContextMenuAsked>(&message)) {
+        const auto [canGoBack, canGoForward] = _history.value_or(std::pair{false, false});
+        const auto [x, y] = _input.pointer();
+        _emit(webview::calls::kContextMenuRequested.data(),
+              contextMenuEvent(*menu, {x, y}, canGoBack, canGoForward));
     } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
         _reportPageProblem("page message", "Dropped a page message: " + rejected->reason);
     }

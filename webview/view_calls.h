@@ -47,4 +47,10 @@ inline constexpr std::string_view kChooseFiles = "chooseFiles";
 // absent value, which dismisses the dialog.
 inline constexpr std::string_view kPageDialog = "pageDialog";
 
+// The context menu, an event: the user asked for it and the page did not
+// call it off. {"x", "y": the pointer (logical pixels), "link": the address
+// of the link under it or empty, "editable", "hasSelection", "canGoBack",
+// "canGoForward": booleans}.
+inline constexpr std::string_view kContextMenuRequested = "contextMenuRequested";
+
 }  // namespace webview::calls

@@ -155,6 +155,7 @@ void WebviewController::dispose() {
     _titles.close();
     _cursors.close();
     _webMessages.close();
+    _contextMenus.close();
     _downloads.close();
 }
 
@@ -270,6 +271,13 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _cursors.add(getCursorByName(value.asString()));
     } else if (type == "webMessageReceived") {
         _addWebMessage(value);
+    } else if (type == calls::kContextMenuRequested) {
+        _contextMenus.add({.position = {value["x"].asDouble(), value["y"].asDouble()},
+                           .link = value["link"].asString(),
+                           .editable = value["editable"].asBool(),
+                           .hasSelection = value["hasSelection"].asBool(),
+                           .canGoBack = value["canGoBack"].asBool(),
+                           .canGoForward = value["canGoForward"].asBool()});
     } else if (type == calls::kDownloadCompleted) {
         _downloads.add({.fileName = value["fileName"].asString(), .path = value["path"].asString()});
     } else if (type == calls::kDownloadFailed) {

@@ -18,6 +18,7 @@
 #include "webview/dom_key.h"
 #include "webview/enums.h"
 #include "webview/page_dialog.h"
+#include "webview/page_popups.h"
 #include "webview/resubscribable_stream.h"
 
 namespace webview {
@@ -138,6 +139,11 @@ public:
     // Broadcast: whoever shows downloads at the moment hears of them.
     tk::Stream<DownloadFinished> downloads() const { return _downloads.stream(); }
 
+    // Broadcast: a menu is shown for the request of the moment or not at all.
+    tk::Stream<ContextMenuRequest> contextMenuRequested() const {
+        return _contextMenus.stream();
+    }
+
     // Answers the dialogs that pages open (alert, confirm, prompt, leaving
     // a page that asks first); without one they are dismissed unseen.
     // Replaces the earlier callback; an empty one removes it.
@@ -208,6 +214,8 @@ private:
     tk::StreamController<tk::MouseCursor> _cursors =
         tk::StreamController<tk::MouseCursor>::broadcast();
     tk::StreamController<nlohmann::json> _webMessages{kUnwatchedBacklog};
+    tk::StreamController<ContextMenuRequest> _contextMenus =
+        tk::StreamController<ContextMenuRequest>::broadcast();
     tk::StreamController<DownloadFinished> _downloads =
         tk::StreamController<DownloadFinished>::broadcast();
 

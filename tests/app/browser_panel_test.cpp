@@ -16,6 +16,7 @@
 #include "app/download_notice.h"
 #include "app/my_app.h"
 #include "app/navigator_key.h"
+#include "app/page_context_menu.h"
 #include "tests/webview/scripted_native_side.h"
 #include "toolkit/controls/app_shell.h"
 #include "toolkit/controls/buttons.h"
@@ -449,6 +450,96 @@ TEST_F(BrowserPanelTest, APageWithoutHostSpeaksAsThisPageInLinesOfItsMessage) {
     tester.tap(find::text("OK"));
     tester.pump();
     EXPECT_NE(answer, "pending");
+}
+
+TEST(PageContextMenu, EntriesFollowWhatLiesUnderThePointer) {
+    using enum PageCommand;
+    const auto request = [](bool editable, bool selection, const char* link, bool back) {
+        return webview::ContextMenuRequest{.link = link,
+                                           .editable = editable,
+                                           .hasSelection = selection,
+                                           .canGoBack = back,
+                                           .canGoForward = !back};
+    };
+    const std::vector<ContextMenuEntry> history = {
+        {"Back", back, true}, {"Forward", forward, false}, {"Reload", reload, true}};
+    const auto with = [&](std::vector<ContextMenuEntry> more) {
+        std::vector<ContextMenuEntry> all = history;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        webview::ContextMenuRequest request;
+        std::vector<ContextMenuEntry> entries;
+    } cases[] = {
+        {"the page", request(false, false, "", true), history},
+        {"selected text", request(false, true, "", true), with({{"Copy", copy, true}})},
+        {"a field",
+         request(true, false, "", true),
+         with({{"Cut", cut, false},
+               {"Copy", copy, false},
+               {"Paste", paste, true},
+               {"Select all", selectAll, true}})},
+        {"a field with a selection",
+         request(true, true, "", true),
+         with({{"Cut", cut, true},
+               {"Copy", copy, true},
+               {"Paste", paste, true},
+               {"Select all", selectAll, true}})},
+        {"a link",
+         request(false, false, "https://a.test/", true),
+         with({{"Copy link address", copyLinkAddress, true}})},
+        {"at the start of the history",
+         request(false, false, "", false),
+         {{"Back", back, false}, {"Forward", forward, true}, {"Reload", reload, true}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(contextMenuEntries(c.request), c.entries) << c.what;
+    }
+}
+
+TEST_F(BrowserPanelTest, TheContextMenuOpensAtThePointerAndRunsTheChosenEntry) {
+    browse();
+    const tk::Rect page = tester.rectOf(find::byType<webview::Webview>());
+    const auto openMenu = [&] {
+        native.pushEvent("contextMenuRequested",
+                         tk::ChannelValue::Map{{"x", 100.0},
+                                               {"y", 60.0},
+                                               {"link", "https://a.test/next"},
+                                               {"editable", false},
+                                               {"hasSelection", false},
+                                               {"canGoBack", true},
+                                               {"canGoForward", false}});
+        tester.pump();
+    };
+    openMenu();
+    ASSERT_TRUE(tester.exists(find::text("Copy link address")));
+    const tk::Rect back = tester.rectOf(find::text("Back"));
+    EXPECT_NEAR(back.left, page.left + 100 + 16, 1) << "not at the pointer";
+    EXPECT_GT(back.top, page.top + 60);
+    EXPECT_LT(back.top, page.top + 60 + 32);
+
+    tester.tap(find::text("Copy link address"));
+    tester.pump();
+    EXPECT_EQ(tester.window().clipboardText(), "https://a.test/next");
+    EXPECT_FALSE(tester.exists(find::text("Copy link address"))) << "the menu stayed";
+
+    openMenu();
+    tester.tap(find::text("Forward"));  // disabled: nothing happens
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("Back")));
+    native.takeCalls();
+    tester.tap(find::text("Back"));
+    tester.pump();
+    EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre("goBack null"));
+
+    openMenu();
+    tester.tap({page.left + 500, page.top + 500});
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Back"))) << "a click outside left the menu open";
+    EXPECT_TRUE(native.takeCalls().empty()) << "the click outside reached the page";
+    EXPECT_TRUE(tester.errors().empty());
 }
 
 TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {

@@ -135,6 +135,16 @@ TEST(PageMessages, TitlesPermissionAsksAndWebMessagesAreRead) {
     }
 }
 
+TEST(PageMessages, AContextMenuAskIsReadWithWhatLiesUnderThePointer) {
+    const PageMessage message = parsePageMessage(
+        R"({"kind":"contextMenu","link":"https://a.test/x","editable":true,"selection":false})");
+    const auto* menu = std::get_if<ContextMenuAsked>(&message);
+    ASSERT_NE(menu, nullptr) << reasonOf(message);
+    EXPECT_EQ(menu->link, "https://a.test/x");
+    EXPECT_TRUE(menu->editable);
+    EXPECT_FALSE(menu->hasSelection);
+}
+
 TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
     struct Case {
         std::string payload;
@@ -180,6 +190,16 @@ TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
          "unexpected field"},
         {R"({"kind":"message","value":1,"origin":"https://bank.example"})", "unexpected field"},
         {R"({"kind":"title","title":"a","url":"https://bank.example/"})", "unexpected field"},
+        {R"({"kind":"contextMenu","link":"","editable":false})", "missing field \"selection\""},
+        {R"({"kind":"contextMenu","link":"","editable":"yes","selection":false})",
+         "\"editable\" and \"selection\" are not both booleans"},
+        {R"({"kind":"contextMenu","link":null,"editable":false,"selection":false})",
+         "\"link\" is not a text"},
+        {R"({"kind":"contextMenu","link":"","editable":false,"selection":false,"x":1})",
+         "unexpected field"},
+        {nlohmann::json{{"kind", "contextMenu"}, {"link", std::string(8193, 'l')},
+                        {"editable", false}, {"selection", false}}.dump(),
+         "\"link\" is longer than 8192 bytes"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reasonOf(parsePageMessage(c.payload)), c.reason) << c.payload;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,14 @@ protected:
             [add](std::exception_ptr error) { add("message error " + describeError(error)); });
         controller->downloads().listen([add](const DownloadFinished& download) {
             add("download " + download.fileName + " at " + download.path);
+        });
+        controller->contextMenuRequested().listen([add](const ContextMenuRequest& menu) {
+            std::ostringstream line;
+            line << "menu at " << menu.position.dx << "," << menu.position.dy
+                 << " link=" << menu.link << " editable=" << flag(menu.editable)
+                 << " selection=" << flag(menu.hasSelection) << " back=" << flag(menu.canGoBack)
+                 << " forward=" << flag(menu.canGoForward);
+            add(line.str());
         });
     }
 
@@ -415,7 +424,15 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
         {event("downloadCompleted", Map{{"fileName", "a (1).txt"}, {"path", "/d/a (1).txt"}}),
          {"download a (1).txt at /d/a (1).txt"}},
         {event("downloadFailed", Map{{"fileName", "a.txt"}}), {"download a.txt at "}},
-        {event("contextMenuRequested", "x"), {}},
+        {event("contextMenuRequested", Map{{"x", 12.5},
+                                           {"y", 40.0},
+                                           {"link", "https://example.org/a"},
+                                           {"editable", false},
+                                           {"hasSelection", true},
+                                           {"canGoBack", true},
+                                           {"canGoForward", false}}),
+         {"menu at 12.5,40 link=https://example.org/a editable=0 selection=1 back=1 forward=0"}},
+        {event("popupOpened", "x"), {}},
         {event("UrlChanged", "https://example.org/"), {}},
     };
     for (const Case& c : cases) {

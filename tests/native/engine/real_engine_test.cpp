@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +125,17 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<!doctype html><body style='margin:0;height:100vh'><script>"
       "onbeforeunload = event => { event.preventDefault(); event.returnValue = ''; };"
       "</script></body>"}},
+    // A link, a field, words that a click selects and a box that keeps the
+    // context menu for itself, one under the other.
+    {"/menu",
+     {"text/html",
+      "<!doctype html><body style='margin:0;font:30px sans-serif'>"
+      "<a href='/green' style='position:fixed;left:0;top:0;width:200px;height:100px'>link</a>"
+      "<input style='position:fixed;left:0;top:150px;width:200px;height:50px'>"
+      "<p id='words' style='position:fixed;left:0;top:250px;margin:0'>some words</p>"
+      "<div style='position:fixed;left:0;top:350px;width:200px;height:100px' "
+      "oncontextmenu='event.preventDefault()'></div><script>"
+      "words.onclick = () => getSelection().selectAllChildren(words);</script>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -428,6 +440,55 @@ TEST_F(RealEngine, LeavingAPageThatAsksFirstWaitsForTheAnswer) {
     harness->answerPageDialogs(Map{{"accepted", true}, {"text", ""}});
     EXPECT_TRUE(harness->load(url("/red")));
     harness->answerPageDialogs({});
+}
+
+// The pointer's place and what lies under it; the page's own handler keeps
+// the menu from opening.
+TEST_F(RealEngine, TheContextMenuIsAskedForWithWhatLiesUnderThePointer) {
+    ASSERT_TRUE(harness->load(url("/menu")));
+    const auto rightClick = [](double x, double y) {
+        ASSERT_TRUE(harness->call("setCursorPos", List{x, y}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 2}, {"isDown", true}}).value);
+        ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 2}, {"isDown", false}}).value);
+    };
+    const struct {
+        const char* what;
+        double y;
+        bool selectFirst;
+        std::string link;
+        bool editable;
+        bool hasSelection;
+    } cases[] = {
+        {"a link", 50, false, url("/green"), false, false},
+        {"a field", 175, false, "", true, false},
+        {"selected words", 265, true, "", false, true},
+    };
+    for (const auto& c : cases) {
+        const size_t from = harness->events().size();
+        // The box first: had it opened a menu, that would be the one seen.
+        rightClick(20, 400);
+        if (c.selectFirst) {
+            click(20, c.y);
+        }
+        rightClick(20, c.y);
+        ASSERT_TRUE(harness->waitForEvent("contextMenuRequested", from))
+            << c.what << "\n" << harness->describeEvents(from);
+        const auto menu = std::find_if(
+            harness->events().begin() + long(from), harness->events().end(),
+            [](const tk::ChannelValue& e) { return e["type"].asString() == "contextMenuRequested"; });
+        const tk::ChannelValue& value = (*menu)["value"];
+        const tk::ChannelValue seen = Map{{"x", value["x"]},
+                                          {"y", value["y"]},
+                                          {"link", value["link"]},
+                                          {"editable", value["editable"]},
+                                          {"hasSelection", value["hasSelection"]}};
+        const tk::ChannelValue expected = Map{{"x", 20.0},
+                                              {"y", c.y},
+                                              {"link", c.link},
+                                              {"editable", c.editable},
+                                              {"hasSelection", c.hasSelection}};
+        EXPECT_EQ(seen.toString(), expected.toString()) << c.what;
+    }
 }
 
 TEST_F(RealEngine, TheStartPageIsServedByTheHost) {

@@ -1,0 +1,18 @@
+#include "native/page_popups.h"
+
+namespace native {
+
+tk::ChannelValue contextMenuEvent(const ContextMenuAsked& asked, PointerPosition pointer,
+                                  bool canGoBack, bool canGoForward) {
+    return tk::ChannelValue::Map{
+        {"x", pointer.x},
+        {"y", pointer.y},
+        {"link", asked.link},
+        {"editable", asked.editable},
+        {"hasSelection", asked.hasSelection},
+        {"canGoBack", canGoBack},
+        {"canGoForward", canGoForward},
+    };
+}
+
+}  // namespace native
