@@ -1,5 +1,7 @@
 #include "toolkit/rendering/layer.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -67,6 +69,74 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
             std::max(bottom, o.bottom)};
 }
+
+// The pixels still waiting for the fill, as a region: each drawing takes
+// away what it touches, after the fill was painted beneath it. The
+// bookkeeping pays where a few dozen boxes hide the background, as in a
+// workspace of a few panels; past a few dozen drawings or rectangles it
+// would cost more than the pixels it saves, and the rest is painted at once.
+class LayerCanvas::PendingFill {
+public:
+    PendingFill(Color color, const PixelRect& area) : _color(color) {
+        pixman_region32_init_rect(&_area, area.left, area.top, unsigned(area.width()),
+                                  unsigned(area.height()));
+    }
+    ~PendingFill() { pixman_region32_fini(&_area); }
+    PendingFill(const PendingFill&) = delete;
+    PendingFill& operator=(const PendingFill&) = delete;
+
+    // Paints the fill where drawing within bounds lands on it, except where
+    // that drawing paints opaquely itself (opaqueCover); answers false once
+    // nothing waits any more.
+    bool reveal(uint32_t* pixels, int stride, const PixelRect& bounds,
+                const PixelRect& opaqueCover) {
+        pixman_region32_t touched;
+        pixman_region32_init_rect(&touched, bounds.left, bounds.top, unsigned(bounds.width()),
+                                  unsigned(bounds.height()));
+        pixman_region32_t beneath;
+        pixman_region32_init(&beneath);
+        pixman_region32_intersect(&beneath, &_area, &touched);
+        if (!opaqueCover.isEmpty()) {
+            pixman_region32_t hidden;
+            pixman_region32_init_rect(&hidden, opaqueCover.left, opaqueCover.top,
+                                      unsigned(opaqueCover.width()),
+                                      unsigned(opaqueCover.height()));
+            pixman_region32_subtract(&beneath, &beneath, &hidden);
+            pixman_region32_fini(&hidden);
+        }
+        _paint(pixels, stride, beneath);
+        pixman_region32_fini(&beneath);
+        pixman_region32_subtract(&_area, &_area, &touched);
+        pixman_region32_fini(&touched);
+        if (++_drawings > kMaxDrawings || pixman_region32_n_rects(&_area) > kMaxRects) {
+            revealAll(pixels, stride);
+        }
+        return pixman_region32_not_empty(&_area);
+    }
+
+    void revealAll(uint32_t* pixels, int stride) {
+        _paint(pixels, stride, _area);
+        pixman_region32_clear(&_area);
+    }
+
+private:
+    static constexpr int kMaxDrawings = 96;
+    static constexpr int kMaxRects = 48;
+
+    void _paint(uint32_t* pixels, int stride, pixman_region32_t& region) const {
+        int count = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &count);
+        for (int i = 0; i < count; ++i) {
+            // Opaque: the premultiplied pixel is the colour itself.
+            pixman_fill(pixels, stride, 32, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                        boxes[i].y2 - boxes[i].y1, _color.value);
+        }
+    }
+
+    Color _color;
+    pixman_region32_t _area;
+    int _drawings = 0;
+};
 
 PixelRect Layer::opaqueArea() const {
     if (_pieces.empty() || _pieces.front().kind != Piece::Kind::pixels) {
@@ -215,12 +285,21 @@ CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCov
     }
     // Most drawing lands on a background painted first, already counted.
     const PixelRect& drawn = _surface->drawn;
-    if (!(bounds.left >= drawn.left && bounds.top >= drawn.top && bounds.right <= drawn.right &&
-          bounds.bottom <= drawn.bottom)) {
-        _surface->drawn = drawn.unite(PixelRect::outward(bounds).intersect(
-            _clipPixels().intersect({0, 0, _layer._width, _layer._height})));
+    const bool inside = bounds.left >= drawn.left && bounds.top >= drawn.top &&
+                        bounds.right <= drawn.right && bounds.bottom <= drawn.bottom;
+    if (!inside || _pendingFill) {
+        const PixelRect touched = PixelRect::outward(bounds).intersect(
+            _clipPixels().intersect({0, 0, _layer._width, _layer._height}));
+        _surface->drawn = drawn.unite(touched);
+        if (_pendingFill && !_pendingFill->reveal(_pixels, _stride, touched, opaqueCover)) {
+            _pendingFill.reset();
+        }
     }
     return *_canvas;
+}
+
+bool LayerCanvas::_coversLayer(const PixelRect& opaqueCover) const {
+    return opaqueCover == PixelRect{0, 0, _layer._width, _layer._height};
 }
 
 void LayerCanvas::_startInSurface(Layer::Surface& surface, const PixelRect& opaqueCover) {
@@ -232,8 +311,10 @@ void LayerCanvas::_startInSurface(Layer::Surface& surface, const PixelRect& opaq
         clearExcept(surface.pixels.data(), surface.width, surface.drawn, opaqueCover);
     }
     surface.heldByTarget = false;
-    _canvas = std::make_unique<CairoCanvas>(surface.pixels.data(), surface.width, surface.height,
-                                            surface.width, _devicePixelRatio);
+    _pixels = surface.pixels.data();
+    _stride = surface.width;
+    _canvas = std::make_unique<CairoCanvas>(_pixels, surface.width, surface.height, _stride,
+                                            _devicePixelRatio);
 }
 
 void LayerCanvas::_startInTarget(Layer::Surface& surface, const PixelRect& opaqueCover) {
@@ -242,6 +323,8 @@ void LayerCanvas::_startInTarget(Layer::Surface& surface, const PixelRect& opaqu
     clearExcept(target.pixels, target.stride, {0, 0, target.width, target.height}, opaqueCover);
     surface.heldByTarget = true;
     _layer.firstPieceInTarget = true;
+    _pixels = target.pixels;
+    _stride = target.stride;
     _canvas = std::make_unique<CairoCanvas>(target.pixels, target.width, target.height,
                                             target.stride, _devicePixelRatio);
 }
@@ -261,6 +344,10 @@ PixelRect LayerCanvas::_opaqueCover(const Rect& rect, Color color) const {
 }
 
 void LayerCanvas::_endPixels() {
+    if (_pendingFill) {
+        _pendingFill->revealAll(_pixels, _stride);
+        _pendingFill.reset();
+    }
     if (_canvas) {
         _canvas->flush();
         _canvas.reset();
@@ -289,7 +376,15 @@ void LayerCanvas::_endPiece() {
 }
 
 void LayerCanvas::fillRect(const Rect& rect, Color color) {
-    const PixelRect cover = _canvas ? PixelRect{} : _opaqueCover(rect, color);
+    const PixelRect cover = !_canvas || _pendingFill ? _opaqueCover(rect, color) : PixelRect{};
+    if (_coversLayer(cover)) {
+        // It hides all this piece painted so far (nothing waits for an
+        // earlier fill any more), and is painted last, wherever the
+        // drawing after it leaves it showing.
+        _target(_toDevice(rect), cover);
+        _pendingFill = std::make_unique<PendingFill>(color, cover);
+        return;
+    }
     _target(_toDevice(rect), cover).fillRect(rect, color);
 }
 
@@ -298,9 +393,10 @@ void LayerCanvas::fillPath(const Path& path, Color color) {
 }
 
 void LayerCanvas::strokePath(const Path& path, Color color, double width) {
-    const double reach = std::isfinite(width) ? width : 0;
+    // A miter join reaches up to half the width times Cairo's miter limit
+    // (10) beyond its corner; past that limit the join is bevelled.
+    const double reach = std::isfinite(width) ? width * 5 : 0;
     const Rect b = path.bounds();
-    // Miter joins can reach further than half the width.
     _target(_toDevice({b.left - reach, b.top - reach, b.right + reach, b.bottom + reach}))
         .strokePath(path, color, width);
 }

@@ -172,12 +172,20 @@ private:
         std::vector<Op> ops;
     };
 
+    // A fill that covers the whole layer opaquely, painted only where the
+    // drawing after it leaves its pixels showing: the first box of most
+    // layers is a background that the boxes on it hide almost entirely.
+    class PendingFill;
+
     Rect _toDevice(const Rect& rect) const;
     PixelRect _clipPixels() const;
     // The canvas of the current pixel piece, started when needed; bounds
     // (device pixels) is where the coming drawing may touch, and it paints
-    // every pixel of opaqueCover opaquely, which therefore needs no clearing.
+    // every pixel of opaqueCover opaquely, which therefore needs no clearing
+    // and no pending fill beneath.
     CairoCanvas& _target(const Rect& bounds, const PixelRect& opaqueCover = {});
+    // Whether rect in color hides everything painted before in this piece.
+    bool _coversLayer(const PixelRect& opaqueCover) const;
     // Starts the first piece in the back buffer.
     void _startInTarget(Layer::Surface& surface, const PixelRect& opaqueCover);
     void _startInSurface(Layer::Surface& surface, const PixelRect& opaqueCover);
@@ -196,6 +204,10 @@ private:
     std::vector<std::shared_ptr<BackdropCache>> _oldBlurs;
     std::unique_ptr<CairoCanvas> _canvas;
     Layer::Surface* _surface = nullptr;
+    // Where the current piece's pixels are (its surface or the target).
+    uint32_t* _pixels = nullptr;
+    int _stride = 0;
+    std::unique_ptr<PendingFill> _pendingFill;
 };
 
 }  // namespace tk

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/painting/cairo_canvas.h"
 #include "toolkit/painting/canvas.h"
 #include "toolkit/painting/text_layout.h"
 #include "toolkit/rendering/paint_effects.h"
@@ -386,6 +387,98 @@ TEST(LayerCanvas, DrawsTheTextThatTheClipShowsAndOnlyThat) {
             };
             EXPECT_EQ(inside > 0, c.shows) << where();
             EXPECT_EQ(outside, 0) << where();
+        }
+    }
+}
+
+// A layer that starts with an opaque background over all of itself paints
+// that background only where the drawing after it leaves it showing. Its
+// pixels must be those of painting the background first, whatever comes
+// after it: drawing that blends with it, drawing that hides it, a second
+// background, or so many boxes that the layer gives up keeping count.
+TEST(LayerCanvas, ABackgroundUnderTheRestGivesThePixelsOfPaintingItFirst) {
+    const TextLayout text{"Child 3", {.color = kBlue, .fontSize = 13.0}};
+    Path triangle;
+    triangle.moveTo(10, 10);
+    triangle.lineTo(90, 20);
+    triangle.lineTo(30, 80);
+    triangle.close();
+    const struct {
+        const char* name;
+        std::function<void(Canvas&)> paint;
+    } cases[] = {
+        {"a translucent fill",
+         [](Canvas& c) {
+             c.fillRect({10, 10, 60, 60}, Color(0x80000000));
+         }},
+        {"an opaque fill ending inside pixels",
+         [](Canvas& c) {
+             c.fillRect({10.5, 10.25, 60.5, 60.75}, kRed);
+         }},
+        {"an opaque fill in a rounded clip",
+         [](Canvas& c) {
+             c.save();
+             c.clipRRect({5, 5, 95, 95}, 20);
+             c.fillRect({0, 0, 100, 100}, kRed);
+             c.restore();
+         }},
+        {"text",
+         [&](Canvas& c) {
+             c.drawText(text, {12, 30});
+         }},
+        {"text over an opaque fill",
+         [&](Canvas& c) {
+             c.fillRect({0, 20, 100, 60}, kGreen);
+             c.drawText(text, {12, 30});
+         }},
+        {"a path and a stroke",
+         [&](Canvas& c) {
+             c.fillPath(triangle, kRed);
+             c.strokePath(triangle, Color(0x800000FF), 3);
+         }},
+        {"a second background and a fill over it",
+         [](Canvas& c) {
+             c.fillRect({0, 0, 100, 100}, kGreen);
+             c.fillRect({30, 30, 70, 70}, Color(0x80FF0000));
+         }},
+        {"a translated, clipped fill",
+         [](Canvas& c) {
+             c.save();
+             c.translate({20, 20});
+             c.clipRect({0, 0, 30, 30});
+             c.fillRect({-10, -10, 50, 50}, Color(0xC0FF0000));
+             c.restore();
+         }},
+        {"a checkerboard of small boxes",
+         [](Canvas& c) {
+             for (int y = 0; y < 100; y += 10) {
+                 for (int x = (y / 10) % 2 * 5; x < 100; x += 10) {
+                     c.fillRect(Rect::fromLTWH(x, y, 5, 5), x % 20 == 0 ? kRed : Color(0x8000FF00));
+                 }
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> expected(100 * 100, 0);
+        {
+            CairoCanvas plain(expected.data(), 100, 100, 100, 1.0);
+            plain.fillRect({0, 0, 100, 100}, kWhite);
+            c.paint(plain);
+            plain.flush();
+        }
+        Layer layer;
+        LayerCanvas canvas(layer, 100, 100, 1.0);
+        canvas.fillRect({0, 0, 100, 100}, kWhite);
+        c.paint(canvas);
+        canvas.finish();
+        ASSERT_EQ(layer.pieces().size(), 1u) << c.name;
+        const std::vector<uint32_t> painted(layer.pieces().front().surface->pixels.begin(),
+                                            layer.pieces().front().surface->pixels.end());
+        const auto [want, got] = std::mismatch(expected.begin(), expected.end(), painted.begin());
+        if (want != expected.end()) {
+            const auto at = want - expected.begin();
+            ADD_FAILURE() << c.name << ": pixel (" << at % 100 << ", " << at / 100 << ") is "
+                          << std::hex << *got << " instead of " << *want;
         }
     }
 }
