@@ -50,15 +50,23 @@ tk::Future<WebviewPermissionDecision> _onPermissionRequested(const std::string& 
             }
         };
     };
-    auto route = std::make_shared<tk::ModalRoute>([kind, answer](tk::BuildContext&) {
-        return std::make_shared<tk::AlertDialog>(
-            std::make_shared<tk::Text>("WebView permission requested"),
-            std::make_shared<tk::Text>("WebView has requested permission '" + toString(kind) + "'"),
-            std::vector<tk::WidgetPtr>{
-                std::make_shared<tk::TextButton>("Deny", answer(WebviewPermissionDecision::deny)),
-                std::make_shared<tk::TextButton>("Allow", answer(WebviewPermissionDecision::allow)),
-            });
-    });
+    // The question wraps within the dialog: its end names the permission.
+    // No button has the focus at first, so that no key answers unseen.
+    auto route = std::make_shared<tk::ModalRoute>(
+        [kind, answer](tk::BuildContext&) {
+            return std::make_shared<tk::AlertDialog>(
+                std::make_shared<tk::Text>("WebView permission requested"),
+                std::make_shared<tk::Text>(
+                    "WebView has requested permission '" + toString(kind) + "'", tk::TextStyle{},
+                    std::nullopt),
+                std::vector<tk::WidgetPtr>{
+                    std::make_shared<tk::TextButton>("Deny",
+                                                     answer(WebviewPermissionDecision::deny)),
+                    std::make_shared<tk::TextButton>("Allow",
+                                                     answer(WebviewPermissionDecision::allow)),
+                });
+        },
+        true, tk::ModalRoute::kBarrierColor, kPermissionPromptInputDelay);
     *dialog = route;
     return navigator->push<WebviewPermissionDecision>(std::move(route))
         .then([](const std::optional<WebviewPermissionDecision>& decision) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -18,6 +19,12 @@ namespace app {
 // The chart page that the browser opens on. The host is ours under the
 // reserved .test domain; the native host serves it from the web/ folder.
 inline constexpr std::string_view kStartAddress = "https://charts.workspace.test/chart/";
+
+// How long a permission prompt stays deaf to clicks and keys once it is on
+// screen on top, as browsers guard theirs: a click or key aimed at what was
+// there before (a double click whose first click closed the prompt above)
+// must not answer a question the user has not read.
+inline constexpr std::chrono::milliseconds kPermissionPromptInputDelay{500};
 
 // The panel's content, made anew at every build: "Not Initialized" until
 // the controller is initialized, then the address field, the page and the

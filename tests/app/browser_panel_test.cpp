@@ -20,9 +20,11 @@
 #include "tests/webview/scripted_native_side.h"
 #include "toolkit/controls/app_shell.h"
 #include "toolkit/controls/buttons.h"
+#include "toolkit/controls/dialog.h"
 #include "toolkit/controls/progress_indicator.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/testing/widget_tester.h"
+#include "toolkit/rendering/paragraph.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 #include "webview/webview_surface.h"
@@ -112,6 +114,12 @@ protected:
 
     static tk::Finder only(const tk::Element* element, const std::string& description) {
         return tk::Finder(description, [element](const tk::Element& e) { return &e == element; });
+    }
+
+    // A prompt answers nothing until it has been on screen for a while.
+    void waitUntilThePromptTakesInput() {
+        tester.pump();
+        tester.pump(kPermissionPromptInputDelay);
     }
 
     // Taps the one of several equal widgets that was made last (the top one
@@ -240,7 +248,7 @@ TEST_F(BrowserPanelTest, APermissionRequestIsAnsweredByTheUserInADialog) {
         std::string reply;
         native.askPermission("https://charts.workspace.test/chart/", WebviewPermissionKind::camera,
                              reply);
-        tester.pump();
+        waitUntilThePromptTakesInput();
         EXPECT_TRUE(tester.exists(find::text("WebView permission requested"))) << c.action;
         EXPECT_TRUE(tester.exists(find::text(kCameraQuestion))) << c.action;
         EXPECT_EQ(reply, "pending");
@@ -546,7 +554,7 @@ TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {
     browse();
     std::string reply;
     native.askPermission("https://a.test/", WebviewPermissionKind::camera, reply);
-    tester.pump();
+    waitUntilThePromptTakesInput();
     const tk::Offset allow = tester.centerOf(find::text("Allow"));
     for (int click = 0; click < 2; ++click) {
         for (const auto kind : {tk::PointerEventKind::down, tk::PointerEventKind::up}) {
@@ -567,7 +575,7 @@ TEST_F(BrowserPanelTest, RequestsInARowStackTheirDialogsInOrderOfArrival) {
     std::string camera, microphone;
     native.askPermission("https://a.test/", WebviewPermissionKind::camera, camera);
     native.askPermission("https://a.test/", WebviewPermissionKind::microphone, microphone);
-    tester.pump();
+    waitUntilThePromptTakesInput();
     EXPECT_TRUE(tester.exists(find::text(kCameraQuestion)));
     EXPECT_TRUE(tester.exists(find::text(kMicrophoneQuestion)));
 
@@ -575,9 +583,122 @@ TEST_F(BrowserPanelTest, RequestsInARowStackTheirDialogsInOrderOfArrival) {
     EXPECT_EQ(microphone, "false");
     EXPECT_EQ(camera, "pending");
     EXPECT_FALSE(tester.exists(find::text(kMicrophoneQuestion)));
+    waitUntilThePromptTakesInput();
     tester.tap(find::text("Allow"));
     EXPECT_EQ(camera, "true");
     EXPECT_TRUE(tester.errors().empty());
+}
+
+// A page asks for the camera, then at once for the microphone, and the user
+// double-clicks "Allow" on the prompt on top, the microphone's. Whether the
+// second click comes before the next frame or just after it, it must not
+// answer the camera's prompt, which the user has not seen yet.
+TEST_F(BrowserPanelTest, ADoubleClickOnTheTopPromptAnswersOnlyThatPrompt) {
+    struct Case {
+        std::string what;
+        std::function<void(tk::Offset)> doubleClick;
+    };
+    const std::vector<Case> cases = {
+        {"both clicks before the next frame", [this](tk::Offset at) { tester.tapInOneBatch(at); }},
+        {"the second 30 ms after the first",
+         [this](tk::Offset at) {
+             tester.tap(at);
+             tester.pump(std::chrono::milliseconds(30));
+             tester.tap(at);
+         }},
+    };
+    browse();
+    for (const Case& c : cases) {
+        std::string camera, microphone;
+        native.askPermission("https://a.test/", WebviewPermissionKind::camera, camera);
+        native.askPermission("https://a.test/", WebviewPermissionKind::microphone, microphone);
+        waitUntilThePromptTakesInput();
+        const tk::Offset allow =
+            tester.centerOf(only(tester.findAll(find::text("Allow")).back(), "the top Allow"));
+        c.doubleClick(allow);
+        EXPECT_EQ(microphone, "true") << c.what;
+        EXPECT_EQ(camera, "pending") << c.what;
+        EXPECT_TRUE(tester.exists(find::text(kCameraQuestion))) << c.what;
+
+        waitUntilThePromptTakesInput();
+        tester.tap(find::text("Deny"));
+        EXPECT_EQ(camera, "false") << c.what;
+    }
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+// With the prompt open the user types "zzz" and presses Enter: neither the
+// address field nor the page hears it, whichever had the focus; Escape
+// dismisses the prompt (no decision), and typing goes where it went before.
+TEST_F(BrowserPanelTest, APromptTakesTheKeyboardUntilItIsDismissed) {
+    struct Case {
+        std::string focus;
+        tk::Finder target;
+    };
+    const std::vector<Case> cases = {
+        {"the address field", find::byType<tk::TextField>()},
+        {"the page", find::byType<webview::Webview>()},
+    };
+    browse();
+    const auto inOneBatch = [this](std::function<void()> events) {
+        tester.loop().postTask(std::move(events));
+        tester.pump();
+    };
+    const auto press = [this](tk::KeyEvent::Key key) {
+        tester.window().injectKey({.kind = tk::KeyEvent::Kind::down, .key = key});
+        tester.window().injectKey({.kind = tk::KeyEvent::Kind::up, .key = key});
+    };
+    for (const Case& c : cases) {
+        tester.tap(c.target);
+        native.takeCalls();
+        std::string reply;
+        native.askPermission("https://a.test/", WebviewPermissionKind::camera, reply);
+        tester.pump();
+
+        inOneBatch([&] {
+            tester.window().injectText("zzz");
+            press(tk::KeyEvent::Key::enter);
+        });
+        EXPECT_EQ(root.text->text(), "") << c.focus;
+        EXPECT_THAT(native.takeCalls(), ::testing::IsEmpty()) << c.focus << " heard the keys";
+        EXPECT_TRUE(tester.exists(find::text(kCameraQuestion))) << c.focus;
+
+        inOneBatch([&] { press(tk::KeyEvent::Key::escape); });
+        EXPECT_EQ(reply, "null") << c.focus;
+        EXPECT_FALSE(tester.exists(find::text(kCameraQuestion))) << c.focus;
+
+        tester.enterText("a");
+        if (c.focus == "the page") {
+            EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(R"(insertText {"text": "a"})"));
+        } else {
+            EXPECT_EQ(root.text->text(), "a") << "the focus came back to " << c.focus;
+            root.text->setText("");
+        }
+    }
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+// The question names the permission at its end, so it must show whole: it
+// wraps within the dialog instead of being cut.
+TEST_F(BrowserPanelTest, ThePromptShowsItsWholeQuestion) {
+    browse();
+    for (const WebviewPermissionKind kind :
+         {WebviewPermissionKind::geoLocation, WebviewPermissionKind::notifications,
+          WebviewPermissionKind::clipboardRead}) {
+        std::string reply;
+        native.askPermission("https://a.test/", kind, reply);
+        tester.pump();
+        const tk::Finder question =
+            find::text("WebView has requested permission '" + toString(kind) + "'");
+        const auto& paragraph = static_cast<const tk::RenderParagraph&>(tester.renderBoxOf(question));
+        EXPECT_FALSE(paragraph.isEllipsized()) << toString(kind);
+        const tk::Rect text = tester.rectOf(question);
+        const tk::Rect dialog = tester.rectOf(find::byType<tk::AlertDialog>());
+        EXPECT_GT(text.height(), 30) << toString(kind) << ": on more than one line";
+        EXPECT_TRUE(dialog.left <= text.left && text.right <= dialog.right) << toString(kind);
+        tester.sendKey(tk::KeyEvent::Key::escape);
+        EXPECT_EQ(reply, "null");
+    }
 }
 
 TEST_F(BrowserPanelTest, TheLoadingBarShowsWhileThePageLoadsAndLetsPointersThroughOtherwise) {
@@ -693,6 +814,7 @@ TEST_F(BrowserPanelTest, DrawsThePageTheAddressAndTheLoadingBar) {
                          reply);
     tester.pump(std::chrono::milliseconds(300));
     writePicture(tester, "browser_panel_permission.png");
+    tester.pump(kPermissionPromptInputDelay);
     tester.tap(find::text("Deny"));
     EXPECT_EQ(reply, "false");
 }
@@ -723,6 +845,7 @@ TEST(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
                          reply);
     tester.pump(std::chrono::milliseconds(300));
     writePicture(tester, "workspace_permission.png");
+    tester.pump(kPermissionPromptInputDelay);
     tester.tap(find::text("Allow"));
     EXPECT_EQ(reply, "true");
 

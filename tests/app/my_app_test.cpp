@@ -318,6 +318,61 @@ TEST_F(MyAppTest, TheCloseButtonRemovesPanelsAndGroupsDissolve) {
     EXPECT_EQ(contents(), "Not Initialized, Child 2, Child 5, Child 6");
 }
 
+// Both clicks arrive before the next frame: the first closes tab 3 and tab 4
+// slides under the pointer, its close button where tab 3's was; the second
+// must not close it.
+TEST_F(MyAppTest, ADoubleClickOnACloseButtonClosesOnlyItsTab) {
+    tk::Offset close;
+    for (tk::Element* button : buttonElements(tab("3"))) {
+        if (kindOf(buttonOf(button)) == "close") {
+            close = tester.centerOf(exactly(button));
+        }
+    }
+    tester.tapInOneBatch(close);
+    EXPECT_EQ(tree(), "Row(_, Column(Row(1, 2), Tabs(4*, 5), 6))");
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+// The mouse comes onto a maximize button and clicks at once, before a frame
+// shows the hover, as a quick hand (or xdotool) does: the click counts. The
+// hover lays the tab out again, its buttons back where they were.
+TEST_F(MyAppTest, AClickThatComesWithTheMoveOntoAButtonCounts) {
+    struct Case {
+        std::string what;
+        std::string tab;
+        std::function<void()> before;
+    };
+    const std::vector<Case> cases = {
+        {"tab 3 in its group", "3", [] {}},
+        {"the browser panel moved next to panel 6", "",
+         [this] { tester.drag(tabCentre(""), {716, 660}, 10); }},
+    };
+    for (const Case& c : cases) {
+        restart();
+        c.before();
+        tk::Offset maximize;
+        for (tk::Element* button : buttonElements(tab(c.tab))) {
+            if (kindOf(buttonOf(button)) == "maximize") {
+                maximize = tester.centerOf(exactly(button));
+            }
+        }
+        tester.loop().postTask([&] {
+            for (const auto kind : {tk::PointerEventKind::hover, tk::PointerEventKind::down,
+                                    tk::PointerEventKind::up}) {
+                tester.window().injectPointer(
+                    {.kind = kind,
+                     .pointer = tk::WidgetTester::kMousePointer,
+                     .device = tk::PointerDeviceKind::mouse,
+                     .buttons = kind == tk::PointerEventKind::hover ? 0 : tk::kPrimaryButton,
+                     .position = maximize,
+                     .localPosition = maximize});
+            }
+        });
+        tester.pump();
+        EXPECT_EQ(buttonsOf(c.tab), "restore close") << c.what;
+    }
+}
+
 TEST_F(MyAppTest, AStoredSelectionBeyondTheLastTabShowsTheLastTab) {
     group()->selectedIndex = 7;
     layout().restore();

@@ -103,6 +103,17 @@ bool FocusManager::_blocked(const FocusNode& node) const {
 bool FocusManager::handleKey(const KeyEvent& event) {
     const FocusScopeNode& active = activeScope();
     FocusNode* node = _focused != nullptr ? _focused : &activeScope();
+    if (event.kind == KeyEvent::Kind::down) {
+        _pressedInto[event.key] = node;
+    } else if (const auto pressed = _pressedInto.find(event.key); pressed != _pressedInto.end()) {
+        const bool elsewhere = pressed->second != node;
+        if (event.kind == KeyEvent::Kind::up) {
+            _pressedInto.erase(pressed);
+        }
+        if (elsewhere) {
+            return true;
+        }
+    }
     const bool blocked = _blocked(*node);
     // Up the scopes; a handler may move the focus or destroy nodes, so the
     // next one is taken before each call.
@@ -133,6 +144,12 @@ void FocusManager::handleText(const TextInputEvent& event) {
 
 void FocusManager::_forget(FocusNode& node) {
     auto* scope = dynamic_cast<FocusScopeNode*>(&node);
+    // The release of a key pressed into it goes nowhere.
+    for (auto& pressed : _pressedInto) {
+        if (pressed.second == &node) {
+            pressed.second = nullptr;
+        }
+    }
     for (auto it = _modals.begin(); it != _modals.end();) {
         if (it->focusBefore != nullptr &&
             (it->focusBefore == &node || (scope != nullptr && scope->contains(*it->focusBefore)))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "toolkit/focus/focus_node.h"
@@ -12,7 +13,10 @@ namespace tk {
 // A key goes to the focused node, then to each scope that encloses it, up to
 // the active scope (the newest modal scope, or the root). Tab and Shift+Tab
 // that nobody used move the focus through the stops of the active scope in
-// reading order. Text goes to the focused node only.
+// reading order. Text goes to the focused node only. The release of a key
+// goes where its press went, or nowhere when the focus has moved since (a
+// dialog that Escape closed must not leave the Escape's release to the page
+// behind it).
 class FocusManager {
 public:
     FocusManager();
@@ -61,6 +65,8 @@ private:
     FocusScopeNode _root;
     FocusNode* _focused = nullptr;
     std::vector<Modal> _modals;
+    // Where the press of each key that is down went.
+    std::map<KeyEvent::Key, FocusNode*> _pressedInto;
 };
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <thread>
@@ -19,6 +20,7 @@ struct LineKey {
     double fontSize;
     FontWeight fontWeight;
     double maxWidth;  // kInfinity: no limit, no ellipsis
+    int maxLines = 1;  // 0: as many as the text needs
 
     bool operator==(const LineKey&) const = default;
 };
@@ -28,7 +30,7 @@ struct LineKeyHash {
         size_t hash = std::hash<std::string>()(key.text);
         for (size_t part :
              {std::hash<std::string>()(key.fontFamily), std::hash<double>()(key.fontSize),
-              size_t(key.fontWeight), std::hash<double>()(key.maxWidth)}) {
+              size_t(key.fontWeight), std::hash<double>()(key.maxWidth), size_t(key.maxLines)}) {
             hash ^= part + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
         }
         return hash;
@@ -96,10 +98,20 @@ private:
         pango_layout_set_font_description(layout, font);
         pango_font_description_free(font);
 
-        pango_layout_set_single_paragraph_mode(layout, true);
+        if (key.maxLines == 1) {
+            pango_layout_set_single_paragraph_mode(layout, true);
+        }
         if (key.maxWidth < kInfinity) {
             pango_layout_set_width(layout, int(std::lround(key.maxWidth * PANGO_SCALE)));
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            if (key.maxLines != 1) {
+                pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            }
+            // A negative height counts lines; without an ellipsis Pango
+            // shows every line.
+            if (key.maxLines > 0) {
+                pango_layout_set_height(layout, -key.maxLines);
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            }
         }
         pango_layout_set_text(layout, key.text.data(), int(key.text.size()));
 
@@ -107,6 +119,19 @@ private:
         pango_layout_get_extents(layout, &ink, &logical);
         LineMetrics& metrics = shaped->metrics;
         metrics.size = {fromPango(logical.width), fromPango(logical.height)};
+        if (key.maxLines != 1) {
+            // Wrapped lines measure the width they were given; the paragraph
+            // is as wide as its widest line.
+            int widest = 0;
+            for (GSList* line = pango_layout_get_lines_readonly(layout); line != nullptr;
+                 line = line->next) {
+                PangoRectangle lineLogical;
+                pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(line->data), nullptr,
+                                              &lineLogical);
+                widest = std::max(widest, lineLogical.width);
+            }
+            metrics.size.width = fromPango(widest);
+        }
         metrics.baseline = fromPango(pango_layout_get_baseline(layout));
         metrics.ellipsized = pango_layout_is_ellipsized(layout);
         metrics.ink = Rect::fromLTWH(fromPango(ink.x), fromPango(ink.y), fromPango(ink.width),
@@ -215,14 +240,19 @@ TextLayout::TextLayout(std::string text, const TextStyle& style, Options options
     if (options.maxWidth && !(*options.maxWidth >= 0)) {
         throw ArgumentError("Max width must not be negative");
     }
+    if (options.maxLines && *options.maxLines < 1) {
+        throw ArgumentError("Max lines must be positive");
+    }
     // Without an ellipsis a one-line layout has nothing to do with a limit:
     // the text stays whole and whoever paints it clips it. A limit too large
     // for Pango's units is no limit.
-    const bool limited =
-        options.ellipsis && options.maxWidth && *options.maxWidth * PANGO_SCALE < double(INT_MAX);
+    const bool multiLine = options.maxLines != 1;
+    const bool limited = (options.ellipsis || multiLine) && options.maxWidth &&
+                         *options.maxWidth * PANGO_SCALE < double(INT_MAX);
     _impl->text = std::move(text);
     _impl->style = std::move(resolved);
     _impl->maxWidth = limited ? *options.maxWidth : kInfinity;
+    _impl->maxLines = options.maxLines.value_or(0);
     _impl->metrics = shapedLine(*this)->metrics;
 }
 
@@ -232,7 +262,7 @@ TextLayout::TextLayout(std::string text, const TextStyle& style)
 std::shared_ptr<const ShapedLine> shapedLine(const TextLayout& layout) {
     const TextLayout::Impl& impl = layout.impl();
     return fontPreload().engine().line({impl.text, *impl.style.fontFamily, *impl.style.fontSize,
-                                        *impl.style.fontWeight, impl.maxWidth});
+                                        *impl.style.fontWeight, impl.maxWidth, impl.maxLines});
 }
 
 TextLayout::~TextLayout() = default;

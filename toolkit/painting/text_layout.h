@@ -33,14 +33,20 @@ void preloadFonts(std::vector<TextStyle> styles);
 // its measurements only; the shaped line lives in a small cache that layouts
 // of the same text, font and width limit share, and is shaped again when a
 // paint or a caret query needs it after the cache let it go.
-// Line breaks in the text are shown as glyphs: a layout is always one line.
-// UI thread only: all layouts share one Pango context.
+// A one-line layout (the default) shows line breaks in the text as glyphs;
+// one of several lines wraps at word boundaries within its maximum width
+// (inside a word only where the word alone is wider) and breaks at line
+// breaks. UI thread only: all layouts share one Pango context.
 class TextLayout {
 public:
     struct Options {
         // Wider text is cut at the end with an ellipsis; none: no limit.
         std::optional<double> maxWidth;
         bool ellipsis = true;
+        // Lines of text that wraps within maxWidth, the last cut with an
+        // ellipsis when the text needs more; none: as many as it needs.
+        // ArgumentError when not positive.
+        std::optional<int> maxLines = 1;
     };
 
     TextLayout(std::string text, const TextStyle& style, Options options);
@@ -54,8 +60,9 @@ public:
     const std::string& text() const;
     // The style in effect: every field set.
     const TextStyle& style() const;
-    // The logical box of the laid-out line (after ellipsizing).
+    // The logical box of the laid-out lines (after ellipsizing).
     Size size() const;
+    // Of the first line.
     double baseline() const;
     bool isEllipsized() const;
     // The box that the glyphs actually cover, relative to the layout's

@@ -36,6 +36,7 @@ struct TextLayout::Impl {
     std::string text;
     TextStyle style;
     double maxWidth;  // kInfinity: no limit, no ellipsis
+    int maxLines;     // 0: as many as the text needs
     LineMetrics metrics;
 };
 

@@ -5,8 +5,8 @@
 
 namespace tk {
 
-RenderParagraph::RenderParagraph(std::string text, TextStyle style)
-    : _text(std::move(text)), _style(std::move(style)) {}
+RenderParagraph::RenderParagraph(std::string text, TextStyle style, std::optional<int> maxLines)
+    : _text(std::move(text)), _style(std::move(style)), _maxLines(maxLines) {}
 
 RenderParagraph::~RenderParagraph() = default;
 
@@ -28,14 +28,25 @@ void RenderParagraph::setStyle(TextStyle style) {
     markNeedsLayout();
 }
 
+void RenderParagraph::setMaxLines(std::optional<int> maxLines) {
+    if (_maxLines == maxLines) {
+        return;
+    }
+    _maxLines = maxLines;
+    _layout.reset();
+    markNeedsLayout();
+}
+
 void RenderParagraph::performLayout() {
     const double maxWidth = constraints().maxWidth;
-    // A line that fitted uncut stays valid under any limit it still fits in.
+    // A line that fitted uncut stays valid under any limit it still fits in;
+    // wrapped lines may wrap elsewhere under another.
     const bool reusable =
         _layout && (_layoutMaxWidth == maxWidth ||
-                    (!_layout->isEllipsized() && _layout->size().width <= maxWidth));
+                    (_maxLines == 1 && !_layout->isEllipsized() &&
+                     _layout->size().width <= maxWidth));
     if (!reusable) {
-        TextLayout::Options options;
+        TextLayout::Options options{.maxLines = _maxLines};
         if (maxWidth < kInfinity) {
             options.maxWidth = maxWidth;
         }
@@ -45,6 +56,10 @@ void RenderParagraph::performLayout() {
         _layoutMaxWidth = maxWidth;
     }
     setSize(constraints().constrain(_layout->size()));
+}
+
+bool RenderParagraph::isEllipsized() const {
+    return _layout && _layout->isEllipsized();
 }
 
 void RenderParagraph::paint(Canvas& canvas, Offset offset) {

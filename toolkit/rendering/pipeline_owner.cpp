@@ -120,6 +120,9 @@ void PipelineOwner::flushLayout() {
             }
         }
     }
+    if (!_moves.empty()) {
+        _settleMoves();
+    }
 }
 
 std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
@@ -152,6 +155,54 @@ std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
         return {};
     }
     return _compositor.composite(*_root, target);
+}
+
+void PipelineOwner::recordChange(const Rect& windowRect) {
+    if (windowRect.width() <= 0 || windowRect.height() <= 0) {
+        return;
+    }
+    // A change inside one already known tells nothing new; a whole subtree
+    // that comes or goes is mostly that.
+    for (const Rect& known : _changes) {
+        if (known.left <= windowRect.left && known.top <= windowRect.top &&
+            known.right >= windowRect.right && known.bottom >= windowRect.bottom) {
+            return;
+        }
+    }
+    _changes.push_back(windowRect);
+}
+
+void PipelineOwner::recordMove(const RenderBox& box, std::optional<Rect> shownAt) {
+    // The first place seen is the one on screen; a layout may try others
+    // before it settles (a measuring pass), which count only if they stay.
+    _moves.try_emplace(&box, Move{std::const_pointer_cast<RenderBox>(box.shared_from_this()), shownAt});
+}
+
+void PipelineOwner::_settleMoves() {
+    for (const auto& [box, move] : _moves) {
+        const RenderBoxPtr alive = move.box.lock();
+        if (!alive || !alive->attached()) {
+            continue;
+        }
+        const Rect now = alive->_windowRect();
+        if (move.shownAt == now) {
+            continue;
+        }
+        if (move.shownAt) {
+            recordChange(*move.shownAt);
+        }
+        recordChange(now);
+    }
+    _moves.clear();
+}
+
+bool PipelineOwner::changedSinceShown(Offset windowPosition) const {
+    for (const Rect& change : _changes) {
+        if (change.contains(windowPosition)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tk

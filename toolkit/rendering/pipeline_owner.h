@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/async/event_loop.h"
@@ -67,6 +69,20 @@ public:
     // The frame has laid out and painted what was asked for.
     void endFrame() { _visualUpdateRequested = false; }
 
+    // Where the tree moved on from what the screen shows: while recording,
+    // every box that leaves the tree, comes into it, moves or changes size
+    // leaves its window rectangles here, before and after. Outside them a
+    // hit test finds what the shown frame showed.
+    void setRecordsChanges(bool records) { _recordsChanges = records; }
+    bool recordsChanges() const { return _recordsChanges; }
+    void recordChange(const Rect& windowRect);
+    // box came (nowhere shown) or moved from shownAt during a layout; what
+    // counts is where it is once the layout is done.
+    void recordMove(const RenderBox& box, std::optional<Rect> shownAt);
+    bool changedSinceShown(Offset windowPosition) const;
+    // The screen shows the tree as it is now.
+    void forgetChanges() { _changes.clear(); }
+
 private:
     std::function<void()> _onNeedVisualUpdate;
     RenderBoxPtr _root;
@@ -75,6 +91,14 @@ private:
     std::vector<RenderBoxPtr> _dirtyPaint;
     bool _needsComposite = false;
     bool _visualUpdateRequested = false;
+    bool _recordsChanges = false;
+    std::vector<Rect> _changes;
+    struct Move {
+        std::weak_ptr<RenderBox> box;
+        std::optional<Rect> shownAt;
+    };
+    std::unordered_map<const RenderBox*, Move> _moves;
+    void _settleMoves();
     Compositor _compositor;
     std::map<FrameCallbackId, std::function<void(Duration)>> _frameCallbacks;
     FrameCallbackId _nextFrameCallback = 1;

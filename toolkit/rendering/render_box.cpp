@@ -46,16 +46,25 @@ void RenderBox::setChildren(std::vector<RenderBoxPtr> children) {
     for (const RenderBoxPtr& child : children) {
         child->_kept = child->_parent == this;
     }
+    bool membersChanged = false;
     for (const RenderBoxPtr& old : _children) {
         if (!old->_kept) {
             _drop(*old);
+            membersChanged = true;
         }
     }
     for (const RenderBoxPtr& child : children) {
         if (!child->_kept) {
             _adopt(*child);
+            membersChanged = true;
         }
         child->_kept = false;
+    }
+    // Children that come or go may shift what the others show (a list
+    // whose items are matched in order shows the next item in the place of
+    // one removed): the whole box is not what was on screen.
+    if (membersChanged && _owner != nullptr && _owner->recordsChanges() && hasConstraints()) {
+        _owner->recordChange(_windowRect());
     }
     _children = std::move(children);
     markNeedsLayout();
@@ -99,6 +108,9 @@ void RenderBox::_adopt(RenderBox& child) {
 }
 
 void RenderBox::_drop(RenderBox& child) {
+    if (_owner != nullptr && _owner->recordsChanges() && child.hasConstraints()) {
+        _owner->recordChange(child._windowRect());
+    }
     child._parent = nullptr;
     if (child.attached()) {
         child.detach();
@@ -149,8 +161,9 @@ void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
     if (!_needsLayout && _constraints && _constraints->equals(constraints)) {
         return;
     }
+    const bool firstLayout = _constraints == nullptr;
     _constraints = constraints.clone();
-    _performLayoutGuarded();
+    _performLayoutGuarded(firstLayout);
 }
 
 void RenderBox::_layoutWithoutResize() {
@@ -160,8 +173,15 @@ void RenderBox::_layoutWithoutResize() {
 // A box whose layout throws is reported and stands as an error box, as big
 // as its constraints allow, until it is laid out again; its parent and its
 // siblings are laid out as usual.
-void RenderBox::_performLayoutGuarded() {
+void RenderBox::_performLayoutGuarded(bool firstLayout) {
     ++_layoutPass;
+    // A box laid out for the first time is recorded whole, by its parent or
+    // here at the root: its children need no record of their own.
+    const bool records = _owner != nullptr && _owner->recordsChanges() && !firstLayout;
+    std::vector<ChildPlace> before;
+    if (records) {
+        before = _childPlaces();
+    }
     try {
         performLayout();
         _layoutFailed = false;
@@ -171,7 +191,39 @@ void RenderBox::_performLayoutGuarded() {
         setSize(errorBoxSize(*_constraints));
     }
     _needsLayout = false;
+    if (records) {
+        _recordMovedChildren(before);
+    } else if (firstLayout && _parent == nullptr && _owner != nullptr && _owner->recordsChanges()) {
+        _owner->recordChange(_windowRect());
+    }
     markNeedsPaint();
+}
+
+std::vector<RenderBox::ChildPlace> RenderBox::_childPlaces() const {
+    std::vector<ChildPlace> places;
+    places.reserve(_children.size());
+    for (const RenderBoxPtr& child : _children) {
+        places.push_back({child.get(), child->parentData().offset, child->_size,
+                          child->hasConstraints()});
+    }
+    return places;
+}
+
+void RenderBox::_recordMovedChildren(const std::vector<ChildPlace>& before) const {
+    const Offset origin = localToGlobal();
+    for (size_t i = 0; i < _children.size(); ++i) {
+        const RenderBox& child = *_children[i];
+        // Mostly in the same order; a layout may add children on the way.
+        auto place = i < before.size() && before[i].child == &child
+                         ? before.begin() + static_cast<std::ptrdiff_t>(i)
+                         : std::find_if(before.begin(), before.end(),
+                                        [&](const ChildPlace& p) { return p.child == &child; });
+        if (place == before.end() || !place->laidOut) {
+            _owner->recordMove(child, std::nullopt);
+        } else if (!(place->offset == child.parentData().offset) || !(place->size == child._size)) {
+            _owner->recordMove(child, Rect::fromOffsetSize(origin + place->offset, place->size));
+        }
+    }
 }
 
 void RenderBox::markNeedsLayout() {

@@ -140,7 +140,19 @@ private:
     void _redepth(int depth);
     void _markParentNeedsLayout();
     void _layoutWithoutResize();
-    void _performLayoutGuarded();
+    void _performLayoutGuarded(bool firstLayout = false);
+    // Where this box is in the window now.
+    Rect _windowRect() const { return Rect::fromOffsetSize(localToGlobal(), _size); }
+    // For the pipeline's record of changes: the children's places before a
+    // layout, and the ones that the layout changed.
+    struct ChildPlace {
+        const RenderBox* child;
+        Offset offset;
+        Size size;
+        bool laidOut;
+    };
+    std::vector<ChildPlace> _childPlaces() const;
+    void _recordMovedChildren(const std::vector<ChildPlace>& before) const;
     void _paintGuarded(Canvas& canvas, Offset offset);
     // Records this boundary's layer anew; the root's may start in target.
     void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr);

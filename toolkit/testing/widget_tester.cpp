@@ -116,6 +116,18 @@ void WidgetTester::tap(const Finder& finder) {
     tap(centerOf(finder));
 }
 
+void WidgetTester::tapInOneBatch(Offset position, int clicks) {
+    _mousePosition = position;
+    for (int click = 0; click < clicks; ++click) {
+        for (const PointerEventKind kind : {PointerEventKind::down, PointerEventKind::up}) {
+            _loop.postTask([this, event = _mouseEvent(kind, position, kPrimaryButton)] {
+                _window.injectPointer(event);
+            });
+        }
+    }
+    pump();
+}
+
 void WidgetTester::drag(Offset from, Offset by, int steps) {
     down(from);
     for (int i = 1; i <= steps; ++i) {

@@ -67,6 +67,10 @@ public:
     // Mouse input with the primary button; each call pumps afterwards.
     void tap(Offset position);
     void tap(const Finder& finder);
+    // clicks presses and releases at position, all delivered before the
+    // next frame, as a window delivers a fast double click: the later ones
+    // meet the tree that the earlier ones changed, not yet drawn.
+    void tapInOneBatch(Offset position, int clicks = 2);
     // Down at from, moves to from + by in steps (16 ms apart), up.
     void drag(Offset from, Offset by, int steps = 5);
     void drag(const Finder& finder, Offset by, int steps = 5);

@@ -17,6 +17,8 @@ WidgetsBinding::WidgetsBinding(Window& window, EventLoop& loop)
       _pipeline([this] { scheduleFrame(); }),
       _mouseTracker([this](MouseCursor cursor) { _window.setCursor(cursor); }) {
     _pipeline.setRootConstraints(BoxConstraints::tight(window.size()));
+    // Nothing is on screen before the first frame.
+    _pipeline.setRecordsChanges(true);
     _window.setHandlers({
         .onPointer = [this](const PointerEvent& e) { handlePointerEvent(e); },
         .onKey = [this](const KeyEvent& e) { handleKeyEvent(e); },
@@ -102,10 +104,14 @@ void WidgetsBinding::drawFrame() {
     _inFrame = true;
     _lastFrameStart = _loop.now();
     _pipeline.runFrameCallbacks(_lastFrameStart->time_since_epoch());
+    // What the frame changes, it shows.
+    _pipeline.setRecordsChanges(false);
     _flushBuildAndLayout();
     if (_pipeline.needsPaint()) {
         guarded("while painting a frame", [&] { _paint(); });
     }
+    _pipeline.forgetChanges();
+    _pipeline.setRecordsChanges(true);
     _pipeline.endFrame();
     _inFrame = false;
     std::vector<std::function<void()>> callbacks;
@@ -148,7 +154,8 @@ void WidgetsBinding::_flushBuildAndLayout() {
 void WidgetsBinding::_updateTreeForInput() {
     // Events queued before the frame that follows a change (a second click
     // on a dialog's barrier that the first one closed) must find the tree as
-    // it is now, not boxes whose widgets are gone.
+    // it is now, not boxes whose widgets are gone; where the tree changed,
+    // a press then finds nothing (see handlePointerEvent).
     // The paint it leaves asks for the next frame as usual.
     if (!_inFrame && (_buildOwner.hasDirtyElements() || _pipeline.needsLayout())) {
         _flushBuildAndLayout();
@@ -202,6 +209,17 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
         case PointerEventKind::down: {
             _updateTreeForInput();
             std::vector<HitTestEntry> path = hitTest(event.position).path();
+            if (_pipeline.changedSinceShown(event.position)) {
+                // What lies there now is not what the user saw and aimed
+                // at (a dialog uncovered by the first click of a double
+                // click, a tab that slid under the pointer): the press goes
+                // nowhere, and so does the rest of it.
+                _pointerPaths.erase(event.pointer);
+                if (mouse) {
+                    _mouseTracker.update(event, path);
+                }
+                break;
+            }
             _pointerPaths[event.pointer] = path;
             _dispatch(event, path);
             _gestures.router.route(event);

@@ -40,6 +40,11 @@ class Window;
 // application keeps running. A pointer down, hover or scroll that arrives
 // while a build or layout is pending has them done first, so that it hits
 // the tree as it is now.
+//
+// A press reaches only what was on screen in the frame last presented: a
+// press that lands where the tree has changed since (boxes gone, come,
+// moved or resized there by an earlier event of the same batch) is dropped,
+// down, moves and up. Elsewhere the tree is what the user saw.
 class WidgetsBinding {
 public:
     // A slice of freeing removed render boxes delays input that arrives

@@ -35,16 +35,24 @@ WidgetPtr DefaultTextStyle::build(BuildContext& context) const {
 }
 
 Text::Text(std::string text, TextStyle style, KeyPtr key)
-    : RenderObjectWidget(std::move(key), nullptr), text(std::move(text)), style(std::move(style)) {}
+    : Text(std::move(text), std::move(style), 1, std::move(key)) {}
+
+Text::Text(std::string text, TextStyle style, std::optional<int> maxLines, KeyPtr key)
+    : RenderObjectWidget(std::move(key), nullptr),
+      text(std::move(text)),
+      style(std::move(style)),
+      maxLines(maxLines) {}
 
 RenderBoxPtr Text::createRenderObject(BuildContext& context) const {
-    return std::make_shared<RenderParagraph>(text, style.resolve(DefaultTextStyle::of(context)));
+    return std::make_shared<RenderParagraph>(text, style.resolve(DefaultTextStyle::of(context)),
+                                             maxLines);
 }
 
 void Text::updateRenderObject(BuildContext& context, RenderBox& renderObject) const {
     auto& paragraph = static_cast<RenderParagraph&>(renderObject);
     paragraph.setText(text);
     paragraph.setStyle(style.resolve(DefaultTextStyle::of(context)));
+    paragraph.setMaxLines(maxLines);
 }
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,26 +153,34 @@ TEST_F(NavigatorTest, TheBarrierTakesEveryTapAndDismissesOnlyADismissibleDialog)
     EXPECT_EQ(log, Log{"home"}) << "without a dialog the page gets taps again";
 }
 
-// Both clicks are queued as the window delivers them, before the frame that
-// the first one's pop schedules: the second must not reach the barrier of
-// the route that the first one closed and freed.
-TEST_F(NavigatorTest, ASecondClickQueuedOnTheBarrierReachesThePageBelow) {
-    Answer<std::string> answer(showDialog<std::string>(navigator(), alert("A")));
-    tester.pump();
-    for (int click = 0; click < 2; ++click) {
-        for (const PointerEventKind kind : {PointerEventKind::down, PointerEventKind::up}) {
-            const PointerEvent event{.kind = kind,
-                                     .pointer = WidgetTester::kMousePointer,
-                                     .buttons = kPrimaryButton,
-                                     .position = {5, 5},
-                                     .localPosition = {5, 5}};
-            tester.loop().postTask([this, event] { tester.window().injectPointer(event); });
-        }
+// A double click delivered in one batch, before the frame that the first
+// click's pop schedules: the second click must reach nothing the user did
+// not see, neither the barrier of the dialog below nor its action that lies
+// where the top one's was, nor the page.
+TEST_F(NavigatorTest, ASecondClickQueuedAfterADialogClosedAnswersNothingBelow) {
+    struct Case {
+        std::string what;
+        std::function<Offset()> where;
+        std::optional<std::string> topAnswer;
+    };
+    const std::vector<Case> cases = {
+        {"on the barrier", [] { return Offset{5, 5}; }, std::nullopt},
+        {"on the action", [this] { return tester.centerOf(find::text("Yes B")); }, "yes B"},
+    };
+    for (const Case& c : cases) {
+        Answer<std::string> below(showDialog<std::string>(navigator(), alert("A")));
+        Answer<std::string> top(showDialog<std::string>(navigator(), alert("B")));
+        tester.pump();
+        tester.tapInOneBatch(c.where());
+        EXPECT_TRUE(top.done) << c.what;
+        EXPECT_EQ(top.result, c.topAnswer) << c.what;
+        EXPECT_FALSE(below.done) << c.what << ": the second click answered the dialog below";
+        EXPECT_TRUE(tester.exists(find::text("Title A"))) << c.what;
+
+        tester.tap({5, 5});
+        EXPECT_TRUE(below.done) << c.what << ": a click after the frame is taken";
+        EXPECT_TRUE(log.empty()) << c.what << ": the page got a click";
     }
-    tester.pump();
-    EXPECT_TRUE(answer.done);
-    EXPECT_FALSE(tester.exists(find::text("Title A")));
-    EXPECT_EQ(log, Log{"home"});
     EXPECT_TRUE(tester.errors().empty());
 }
 

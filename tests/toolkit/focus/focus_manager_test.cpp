@@ -180,5 +180,27 @@ TEST(FocusManager, ABlockedScopeHearsKeysItsNodesDoNot) {
     EXPECT_EQ(log, (Log{"dialog KeyEvent.Key.space", "button KeyEvent.Key.space"}));
 }
 
+TEST(FocusManager, AKeysReleaseGoesWhereItsPressWent) {
+    Log log;
+    FocusManager manager;
+    Probe page("page", log);
+    manager.rootScope().attach(page.node);
+    page.node.requestFocus();
+    FocusScopeNode dialog;
+    manager.rootScope().attach(dialog);
+    dialog.onKey = [&](const KeyEvent& e) {
+        log.push_back("dialog " + toString(e.kind));
+        manager.popModal(dialog);
+        return true;
+    };
+    manager.pushModal(dialog);
+
+    manager.handleKey(key(KeyEvent::Key::escape));
+    manager.handleKey({.kind = KeyEvent::Kind::up, .key = KeyEvent::Key::escape});
+    manager.handleKey({.kind = KeyEvent::Kind::up, .key = KeyEvent::Key::a});
+    EXPECT_EQ(log, (Log{"dialog KeyEvent.Kind.down", "page KeyEvent.Key.a"}))
+        << "the page heard the release of a key pressed in the dialog";
+}
+
 }  // namespace
 }  // namespace tk

@@ -68,6 +68,37 @@ TEST(TextLayout, EllipsizesAtTheEndWhenWiderThanTheLimit) {
     EXPECT_EQ(whole.size().width, natural) << "without an ellipsis the line overflows";
 }
 
+TEST(TextLayout, WrapsAtWordBoundariesOntoAsManyLinesAsAllowed) {
+    const std::string text = "WebView has requested permission 'WebviewPermissionKind.geoLocation'";
+    const double line = TextLayout("ab", {}).size().height;
+    const double word = TextLayout("'WebviewPermissionKind.geoLocation'", {}).size().width;
+    struct Case {
+        std::string what;
+        std::optional<int> maxLines;
+        double maxWidth;
+        int lines;
+        bool ellipsized;
+    };
+    const std::vector<Case> cases = {
+        {"unbounded", std::nullopt, word + 10, 2, false},
+        {"unbounded and narrow", std::nullopt, 120, 6, false},
+        {"two of five", 2, 120, 2, true},
+        {"one, as a label", 1, word + 10, 1, true},
+        {"room enough", 3, 2000, 1, false},
+    };
+    for (const Case& c : cases) {
+        const TextLayout layout(text, {}, {.maxWidth = c.maxWidth, .maxLines = c.maxLines});
+        EXPECT_EQ(layout.isEllipsized(), c.ellipsized) << c.what;
+        EXPECT_NEAR(layout.size().height, c.lines * line, 1) << c.what;
+        EXPECT_LE(layout.size().width, c.maxWidth) << c.what;
+    }
+    // The widest line of the unbounded layout is the whole last word: the
+    // break came at the space before it, not inside the word.
+    const TextLayout wrapped(text, {}, {.maxWidth = word + 10, .maxLines = std::nullopt});
+    EXPECT_NEAR(wrapped.size().width, word, 1);
+    EXPECT_THROW(TextLayout(text, {}, {.maxWidth = 100, .maxLines = 0}), ArgumentError);
+}
+
 TEST(TextLayout, CaretPositionsRoundTripOverMultiByteCharacters) {
     const std::string text = "Grüße, 20 € ✓!";
     const TextLayout layout(text, {});

@@ -110,6 +110,82 @@ TEST(PointerInput, InputQueuedBeforeTheNextFrameHitsTheTreeAsItIsNow) {
     }
 }
 
+// A button at (0, 0, 100, 100) that counts its taps, and what each tap
+// changes, for the presses of one batch that come after it.
+enum class TapEffect { repaint, resizeElsewhere, moveButton, coverButton };
+
+class TapScene : public StatefulWidget {
+public:
+    TapScene(TapEffect effect, int* taps) : effect(effect), taps(taps) {}
+    std::unique_ptr<StateBase> createState() const override;
+    const TapEffect effect;
+    int* const taps;
+};
+
+class TapSceneState : public State<TapScene> {
+public:
+    WidgetPtr build(BuildContext&) override {
+        const TapEffect effect = widget().effect;
+        const double shift = effect == TapEffect::moveButton ? 10.0 * _count : 0;
+        std::vector<WidgetPtr> children = {
+            at(shift, 0, 100, 100,
+               std::make_shared<GestureDetector>(
+                   GestureHandlers{.onTap = [this] {
+                       ++*widget().taps;
+                       setState([&] { ++_count; });
+                   }},
+                   filled(_count % 2 == 0 ? colors::white : colors::black),
+                   HitTestBehavior::opaque)),
+            at(200, 0, effect == TapEffect::resizeElsewhere ? 50.0 + _count : 50, 50,
+               filled(colors::black)),
+        };
+        if (effect == TapEffect::coverButton && _count > 0) {
+            // A tap that reaches it counts a hundred.
+            children.push_back(at(0, 0, 100, 100,
+                                  std::make_shared<GestureDetector>(
+                                      GestureHandlers{.onTap = [this] { *widget().taps += 100; }},
+                                      filled(colors::black), HitTestBehavior::opaque)));
+        }
+        return stack(std::move(children));
+    }
+
+private:
+    int _count = 0;
+};
+
+std::unique_ptr<StateBase> TapScene::createState() const {
+    return std::make_unique<TapSceneState>();
+}
+
+// A press reaches only what the last presented frame showed at its place:
+// what changed in the tree since then, where the press lands, is not what
+// the user aimed at. Elsewhere, and for changes of paint only, a fast
+// double click keeps both of its clicks.
+TEST(PointerInput, PressesOfOneBatchReachOnlyWhatTheLastFrameShowed) {
+    struct Case {
+        std::string what;
+        TapEffect effect;
+        int taps;
+    };
+    const std::vector<Case> cases = {
+        {"a new look of the button", TapEffect::repaint, 2},
+        {"a box elsewhere grows", TapEffect::resizeElsewhere, 2},
+        {"the button moves under the pointer", TapEffect::moveButton, 1},
+        {"a box comes over the button", TapEffect::coverButton, 1},
+    };
+    for (const Case& c : cases) {
+        int taps = 0;
+        WidgetTester tester({400, 200});
+        tester.pumpWidget(std::make_shared<TapScene>(c.effect, &taps));
+        tester.tapInOneBatch({50, 50});
+        EXPECT_EQ(taps, c.taps) << c.what;
+        tester.tap({50, 50});
+        EXPECT_EQ(taps, c.taps + (c.effect == TapEffect::coverButton ? 100 : 1))
+            << c.what << ": once drawn, what is there takes clicks again";
+        EXPECT_TRUE(tester.errors().empty()) << c.what;
+    }
+}
+
 TEST(PointerInput, HitsFollowThePaintOrderFromTheTop) {
     struct Case {
         const char* name;
