@@ -15,6 +15,7 @@
 #include "toolkit/controls/progress_indicator.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 #include "webview/webview_surface.h"
@@ -100,7 +101,9 @@ public:
         if (_state != LoadingState::loading) {
             return tk::SizedBox::shrink();
         }
-        return std::make_shared<tk::LinearProgressIndicator>();
+        return std::make_shared<tk::Semantics>(
+            tk::SemanticsProperties{.role = tk::SemanticsRole::progressBar, .name = "Loading"},
+            std::make_shared<tk::LinearProgressIndicator>());
     }
 
 private:
@@ -110,6 +113,42 @@ private:
 
 std::unique_ptr<tk::StateBase> LoadingBar::createState() const {
     return std::make_unique<LoadingBarState>();
+}
+
+// The page as screen readers know it: a document named by its title, which
+// it listens to afresh each time the panel is made, like the loading bar.
+class PageSemantics : public tk::StatefulWidget {
+public:
+    PageSemantics(std::shared_ptr<WebviewController> controller, tk::WidgetPtr child)
+        : controller(std::move(controller)), child(std::move(child)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const std::shared_ptr<WebviewController> controller;
+    const tk::WidgetPtr child;
+};
+
+class PageSemanticsState : public tk::State<PageSemantics> {
+public:
+    void initState() override {
+        _subscription = widget().controller->title().listen(
+            [this](const std::string& title) { setState([&] { _title = title; }); });
+    }
+
+    void dispose() override { _subscription.cancel(); }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        return std::make_shared<tk::Semantics>(
+            tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame, .name = _title},
+            widget().child);
+    }
+
+private:
+    std::string _title;
+    tk::StreamSubscription _subscription;
+};
+
+std::unique_ptr<tk::StateBase> PageSemantics::createState() const {
+    return std::make_unique<PageSemanticsState>();
 }
 
 // A shade darker than the panel, as browsers draw their address bars: a
@@ -123,8 +162,8 @@ tk::WidgetPtr addressField(const std::shared_ptr<WebviewController>& controller,
             .controller = textController,
             .hintText = "URL",
             .contentPadding = tk::EdgeInsets::all(10),
-            .suffix = std::make_shared<tk::IconButton>(tk::icons::refresh,
-                                                       [controller] { controller->reload(); }),
+            .suffix = std::make_shared<tk::IconButton>(
+                tk::icons::refresh, [controller] { controller->reload(); }, "Reload"),
             // Exactly as typed: what an address means is the engine's business.
             .onSubmitted = [controller](const std::string& text) { controller->loadUrl(text); },
         }),
@@ -135,8 +174,11 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
     return std::make_shared<tk::Card>(
         std::make_shared<tk::Stack>(std::vector<tk::WidgetPtr>{
             std::make_shared<PageContextMenuArea>(
-                controller, std::make_shared<webview::Webview>(controller, _onPermissionRequested,
-                                                               kSurfaceWidth, kSurfaceHeight)),
+                controller,
+                std::make_shared<PageSemantics>(
+                    controller, std::make_shared<webview::Webview>(
+                                    controller, _onPermissionRequested, kSurfaceWidth,
+                                    kSurfaceHeight))),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 8, .bottom = 8},

@@ -35,7 +35,8 @@ public:
     }
 
     tk::WidgetPtr build(tk::BuildContext&) override {
-        auto browser = std::make_shared<dock::DockingItem>(compositeView());
+        auto browser = std::make_shared<dock::DockingItem>(compositeView(), std::nullopt, true,
+                                                           std::nullopt, "Browser");
         auto rowA =
             std::make_shared<dock::DockingRow>(std::vector<std::shared_ptr<dock::DockingArea>>{
                 _build(1, true, false), _build(2, false)});

@@ -1,7 +1,11 @@
 #include "app/program.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,8 +17,10 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/icon_data.h"
 #include "toolkit/painting/text_layout.h"
+#include "toolkit/platform/atk/atk_bridge.h"
 #include "toolkit/platform/messenger.h"
 #include "toolkit/platform/sdl_window.h"
+#include "toolkit/semantics/semantics_tree.h"
 #include "toolkit/widgets/binding.h"
 #include "webview/webview.h"
 
@@ -36,6 +42,30 @@ void preloadWorkspaceFonts() {
 // Compiled in, drawn for the window from the program's icon (app/CMakeLists.txt).
 std::string_view windowIcon() {
     return *native::findEmbeddedFile(native::windowIconFiles(), "workspace.png");
+}
+
+void startAccessibility(tk::WidgetsBinding& binding, tk::SdlWindow& window,
+                        std::optional<tk::SemanticsTree>& semantics,
+                        std::optional<tk::AtkBridge>& accessibility) {
+    semantics.emplace(binding, "Workspace");
+    try {
+        accessibility.emplace(
+            *semantics, binding.loop(),
+            tk::AtkBridge::Options{
+                .applicationName = "workspace",
+                .windowOrigin =
+                    [&window] {
+                        int x = 0;
+                        int y = 0;
+                        SDL_GetWindowPosition(window.sdlWindow(), &x, &y);
+                        return tk::Offset{double(x), double(y)};
+                    },
+                .devicePixelRatio = [&window] { return window.devicePixelRatio(); },
+            });
+    } catch (const tk::StateError& error) {
+        std::fprintf(stderr, "workspace: screen readers cannot see it: %s\n", error.what());
+        semantics.reset();
+    }
 }
 
 }  // namespace
@@ -66,6 +96,18 @@ int runWorkspace(std::function<void()> firstFrame) {
         binding.addPostFrameCallback(
             [&loop, &plugin] { loop.postTask([&plugin] { plugin.releaseStart(); }); });
         binding.runApp(std::make_shared<MyApp>());
+        // Screen readers see the workspace from the frame after the first:
+        // starting the bridge talks to the accessibility bus, which the first
+        // frame must not wait for. Without a session bus there is no
+        // accessibility bus either.
+        std::optional<tk::SemanticsTree> semantics;
+        std::optional<tk::AtkBridge> accessibility;
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
+            binding.addPostFrameCallback([&] {
+                loop.postTask(
+                    [&] { startAccessibility(binding, window, semantics, accessibility); });
+            });
+        }
         if (firstFrame) {
             binding.addPostFrameCallback([&loop, firstFrame = std::move(firstFrame)] {
                 firstFrame();

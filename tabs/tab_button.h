@@ -19,6 +19,9 @@ struct TabButton {
     IconProvider icon;
     std::function<void()> onPressed;
     std::function<std::vector<TabbedViewMenuItem>(tk::BuildContext&)> menuBuilder;
+    // What screen readers call it ("Close"); a tab offers the press of a
+    // named button of its own as an action of this name in lower case.
+    std::string name;
 };
 
 }  // namespace tabs

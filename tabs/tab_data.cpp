@@ -3,12 +3,14 @@
 namespace tabs {
 
 TabData::TabData(std::string text, bool closable, std::shared_ptr<const tk::Widget> content,
-                 std::optional<std::vector<TabButton>> buttons, bool keepAlive)
+                 std::optional<std::vector<TabButton>> buttons, bool keepAlive,
+                 std::string semanticLabel)
     : _uniqueKey(tk::makeUniqueKey()),
       _keepAlive(keepAlive),
       _buttons(std::move(buttons)),
       _content(std::move(content)),
       _closable(closable),
-      _text(std::move(text)) {}
+      _text(std::move(text)),
+      _semanticLabel(std::move(semanticLabel)) {}
 
 }  // namespace tabs

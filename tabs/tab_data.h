@@ -21,7 +21,8 @@ namespace tabs {
 class TabData : public tk::ChangeNotifier {
 public:
     TabData(std::string text, bool closable, std::shared_ptr<const tk::Widget> content,
-            std::optional<std::vector<TabButton>> buttons, bool keepAlive = false);
+            std::optional<std::vector<TabButton>> buttons, bool keepAlive = false,
+            std::string semanticLabel = {});
 
     // Made fresh for every tab: the content area keys the tab's content with
     // it, so that the content keeps its state when the tab changes position.
@@ -33,6 +34,8 @@ public:
     const std::shared_ptr<const tk::Widget>& content() const { return _content; }
     bool closable() const { return _closable; }
     const std::string& text() const { return _text; }
+    // What screen readers call the tab: its text, or this when it has none.
+    const std::string& semanticLabel() const { return _text.empty() ? _semanticLabel : _text; }
 
 private:
     tk::KeyPtr _uniqueKey;
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<const tk::Widget> _content;
     bool _closable;
     std::string _text;
+    std::string _semanticLabel;
 };
 
 }  // namespace tabs

@@ -1,9 +1,13 @@
 #include "tabs/tab_widget.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "tabs/bordered_box.h"
 #include "tabs/flow_layout.h"
 #include "tabs/tab_button_widget.h"
 #include "tabs/theme/tabbed_view_theme.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
@@ -51,10 +55,36 @@ std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index,
         }
     }
     if (tab.closable()) {
-        addButton(
-            {.icon = theme.closeIcon(), .onPressed = [data, index] { closeTab(data, index); }});
+        addButton({.icon = theme.closeIcon(),
+                   .onPressed = [data, index] { closeTab(data, index); },
+                   .name = "Close"});
     }
     return children;
+}
+
+// A page tab that can be selected, closed when closable, and pressed through
+// its named buttons (maximize, restore) as a click would.
+tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool selected) {
+    const TabData& tab = *data.controller()->tabs().at(static_cast<size_t>(index));
+    tk::SemanticsProperties semantics{
+        .role = tk::SemanticsRole::pageTab, .name = tab.semanticLabel(), .selected = selected};
+    semantics.actions.push_back({"select", [controller = data.controller(), index] {
+                                     controller->setSelectedIndex(index);
+                                 }});
+    if (tab.closable()) {
+        semantics.actions.push_back({"close", [data, index] { closeTab(data, index); }});
+    }
+    if (tab.buttons()) {
+        for (const TabButton& button : *tab.buttons()) {
+            if (!button.name.empty() && button.onPressed) {
+                std::string name = button.name;
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                semantics.actions.push_back({std::move(name), button.onPressed});
+            }
+        }
+    }
+    return semantics;
 }
 
 }  // namespace
@@ -92,7 +122,9 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
             .cursor = selected ? std::nullopt : std::optional(tk::MouseCursor::click),
         },
         tapped);
-    return data.draggableTabBuilder()(index, data.controller()->tabs().at(size_t(index)), hovered);
+    const std::shared_ptr<TabData>& tab = data.controller()->tabs().at(size_t(index));
+    return data.draggableTabBuilder()(
+        index, tab, std::make_shared<tk::Semantics>(semanticsOf(data, index, selected), hovered));
 }
 
 }  // namespace tabs

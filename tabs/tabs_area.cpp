@@ -10,6 +10,7 @@
 #include "tabs/tabs_area_layout.h"
 #include "tabs/theme/tabbed_view_theme.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 
 namespace tabs {
@@ -26,12 +27,14 @@ public:
                 i, _getStatusFor(i), _data(),
                 [this](std::optional<int> index) { _updateHighlightedIndex(index); }));
         }
-        return std::make_shared<tk::ClipRect>(std::make_shared<TabsAreaLayout>(
-            std::move(tabs),
-            [this, theme](tk::BuildContext& context) {
-                return _buttonsAreaBuilder(context, *theme);
-            },
-            _hiddenTabs, controller.selectedIndex(), theme));
+        return std::make_shared<tk::Semantics>(
+            tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList},
+            std::make_shared<tk::ClipRect>(std::make_shared<TabsAreaLayout>(
+                std::move(tabs),
+                [this, theme](tk::BuildContext& context) {
+                    return _buttonsAreaBuilder(context, *theme);
+                },
+                _hiddenTabs, controller.selectedIndex(), theme)));
     }
 
 private:
@@ -64,10 +67,12 @@ private:
             buttons = data.tabsAreaButtonsBuilder()(context, int(data.controller()->tabs().size()));
         }
         if (!_hiddenTabs->indexes.empty()) {
-            buttons.insert(buttons.begin(), TabButton{.icon = area.menuIcon(),
-                                                      .menuBuilder = [this](tk::BuildContext&) {
-                                                          return _hiddenTabsMenuBuilder();
-                                                      }});
+            buttons.insert(
+                buttons.begin(),
+                TabButton{
+                    .icon = area.menuIcon(),
+                    .menuBuilder = [this](tk::BuildContext&) { return _hiddenTabsMenuBuilder(); },
+                    .name = "Show hidden tabs"});
         }
         if (buttons.empty()) {
             return std::make_shared<tk::SizedBox>(0, std::nullopt);

@@ -214,6 +214,11 @@ tk::RenderBox* RenderTabsAreaLayout::_buttonsArea() const {
     return children().empty() ? nullptr : children().back().get();
 }
 
+bool RenderTabsAreaLayout::showsChild(const tk::RenderBox& child) const {
+    return &child == _buttonsArea() ||
+           static_cast<const TabsAreaLayoutParentData&>(child.parentData()).visible;
+}
+
 std::vector<tk::RenderBox*> RenderTabsAreaLayout::_visibleTabs() const {
     std::vector<tk::RenderBox*> visible;
     for (size_t p = 0; p + 1 < children().size(); ++p) {

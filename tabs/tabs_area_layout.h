@@ -50,6 +50,8 @@ public:
     void setHiddenTabs(HiddenTabsPtr hiddenTabs);
 
     void paint(tk::Canvas& canvas, tk::Offset offset) override;
+    // The buttons area and the tabs that fit.
+    bool showsChild(const tk::RenderBox& child) const override;
 
 protected:
     void setupParentData(tk::RenderBox& child) override;

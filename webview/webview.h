@@ -133,6 +133,7 @@ public:
     tk::Stream<WebErrorStatus> onLoadError() const { return _loadErrors.stream(); }
     tk::Stream<HistoryChanged> historyChanged() const { return _histories.stream(); }
     tk::Stream<std::string> securityStateChanged() const { return _securityStates.stream(); }
+    // Served like loadingState: the browser panel names its page by it.
     tk::Stream<std::string> title() const { return _titles.stream(); }
     // Decoded JSON documents; a message that is not JSON arrives as an error.
     tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }
@@ -204,13 +205,13 @@ private:
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;
     ResubscribableStream<LoadingState> _loadingStates;
-    // Nothing of ours listens to these five, so that their backlog would
+    ResubscribableStream<std::string> _titles;
+    // Nothing of ours listens to these four, so that their backlog would
     // grow for the life of the application: a late listener gets only the
     // newest events.
     tk::StreamController<WebErrorStatus> _loadErrors{kUnwatchedBacklog};
     tk::StreamController<HistoryChanged> _histories{kUnwatchedBacklog};
     tk::StreamController<std::string> _securityStates{kUnwatchedBacklog};
-    tk::StreamController<std::string> _titles{kUnwatchedBacklog};
     tk::StreamController<tk::MouseCursor> _cursors =
         tk::StreamController<tk::MouseCursor>::broadcast();
     tk::StreamController<nlohmann::json> _webMessages{kUnwatchedBacklog};

@@ -41,11 +41,13 @@ void DockingArea::_dispose() {
 }
 
 DockingItem::DockingItem(std::shared_ptr<const tk::Widget> content, std::optional<std::string> name,
-                         bool closable, std::optional<bool> maximizable)
+                         bool closable, std::optional<bool> maximizable,
+                         std::string semanticLabel)
     : name(std::move(name)),
       content(std::move(content)),
       closable(closable),
       maximizable(maximizable),
+      semanticLabel(std::move(semanticLabel)),
       buttons(std::make_shared<std::vector<tabs::TabButton>>()) {}
 
 DockingItem::DockingItem(const DockingItem& original)
@@ -55,6 +57,7 @@ DockingItem::DockingItem(const DockingItem& original)
       content(original.content),
       closable(original.closable),
       maximizable(original.maximizable),
+      semanticLabel(original.semanticLabel),
       buttons(original.buttons),
       maximized(original.maximized) {}
 

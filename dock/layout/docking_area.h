@@ -64,7 +64,8 @@ class DockingItem final : public DockingArea, public DropArea {
 public:
     explicit DockingItem(std::shared_ptr<const tk::Widget> content,
                          std::optional<std::string> name = std::nullopt, bool closable = true,
-                         std::optional<bool> maximizable = std::nullopt);
+                         std::optional<bool> maximizable = std::nullopt,
+                         std::string semanticLabel = {});
 
     // A new detached item with this item's fields, sharing its content and its buttons list.
     std::shared_ptr<DockingItem> clone() const;
@@ -75,6 +76,8 @@ public:
     const bool closable;
     // Unset lets the docking view's setting decide.
     const std::optional<bool> maximizable;
+    // What screen readers call the panel when it has no name.
+    const std::string semanticLabel;
     // Extra buttons of the panel's tab. The list is shared with every clone, so a
     // button added to it stays with the panel across rebuilds of the tree.
     const std::shared_ptr<std::vector<tabs::TabButton>> buttons;

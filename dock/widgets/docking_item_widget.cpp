@@ -23,10 +23,12 @@ tabs::TabButton maximizeOrRestoreButton(const std::shared_ptr<DockingLayout>& la
                                         std::function<void()> maximize) {
     if (layout->maximizedArea() == area) {
         return {.icon = tabs::IconProvider::path(&DockingIcons::restore),
-                .onPressed = [layout] { layout->restore(); }};
+                .onPressed = [layout] { layout->restore(); },
+                .name = "Restore"};
     }
     return {.icon = tabs::IconProvider::data(tk::icons::webAsset),
-            .onPressed = std::move(maximize)};
+            .onPressed = std::move(maximize),
+            .name = "Maximize"};
 }
 
 std::shared_ptr<tabs::TabData> buildTabData(const std::shared_ptr<DockingLayout>& layout,
@@ -45,7 +47,8 @@ std::shared_ptr<tabs::TabData> buildTabData(const std::shared_ptr<DockingLayout>
         }));
     }
     return std::make_shared<tabs::TabData>(dockingItem->name.value_or(""), dockingItem->closable,
-                                           dockingItem->content, std::move(buttons));
+                                           dockingItem->content, std::move(buttons), false,
+                                           dockingItem->semanticLabel);
 }
 
 tk::WidgetPtr DockingItemWidget::build(tk::BuildContext&) const {

@@ -5,6 +5,7 @@
 #include "toolkit/controls/icon.h"
 #include "toolkit/controls/pressable.h"
 #include "toolkit/rendering/filled_shape_painter.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 
@@ -14,21 +15,30 @@ namespace {
 constexpr double kTextButtonRadius = 4;
 
 // What every button shares: the overlay that shows hover and press, the
-// padding and the minimum size on a Pressable.
+// padding and the minimum size on a Pressable, and what a screen reader
+// knows of it (without a name, its label names it).
 WidgetPtr buttonSurface(std::function<void()> onPressed, ButtonStyle style,
-                        std::optional<double> cornerRadius, WidgetPtr child) {
+                        std::optional<double> cornerRadius, WidgetPtr child,
+                        std::string name = {}) {
     const WidgetPtr content = std::make_shared<ConstrainedBox>(
         BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height, kInfinity),
         std::make_shared<Padding>(style.padding,
                                   std::make_shared<Center>(std::move(child), 1.0, 1.0)));
-    return std::make_shared<Pressable>(
-        std::move(onPressed), [style, cornerRadius, content](bool hovered, bool pressed) {
-            const Color overlay = pressed   ? style.pressedColor
-                                  : hovered ? style.hoverColor
-                                            : colors::transparent;
-            return std::make_shared<CustomPaint>(
-                std::make_shared<FilledShapePainter>(overlay, cornerRadius), content);
-        });
+    SemanticsProperties semantics{
+        .role = SemanticsRole::button, .name = std::move(name), .enabled = bool(onPressed)};
+    if (onPressed) {
+        semantics.actions.push_back({"press", onPressed});
+    }
+    return std::make_shared<Semantics>(
+        std::move(semantics),
+        std::make_shared<Pressable>(
+            std::move(onPressed), [style, cornerRadius, content](bool hovered, bool pressed) {
+                const Color overlay = pressed   ? style.pressedColor
+                                      : hovered ? style.hoverColor
+                                                : colors::transparent;
+                return std::make_shared<CustomPaint>(
+                    std::make_shared<FilledShapePainter>(overlay, cornerRadius), content);
+            }));
 }
 
 Color foregroundOf(const ButtonStyle& style, const std::function<void()>& onPressed) {
@@ -45,17 +55,19 @@ ButtonStyle IconButton::defaultStyle() {
             .minimumSize = {}};
 }
 
-IconButton::IconButton(IconData icon, std::function<void()> onPressed, ButtonStyle style,
-                       double iconSize, KeyPtr key)
+IconButton::IconButton(IconData icon, std::function<void()> onPressed, std::string label,
+                       ButtonStyle style, double iconSize, KeyPtr key)
     : StatelessWidget(std::move(key)),
       icon(std::move(icon)),
       onPressed(std::move(onPressed)),
+      label(std::move(label)),
       style(style),
       iconSize(iconSize) {}
 
 WidgetPtr IconButton::build(BuildContext&) const {
     return buttonSurface(onPressed, style, std::nullopt,
-                         std::make_shared<Icon>(icon, iconSize, foregroundOf(style, onPressed)));
+                         std::make_shared<Icon>(icon, iconSize, foregroundOf(style, onPressed)),
+                         label);
 }
 
 ButtonStyle TextButton::defaultStyle() {

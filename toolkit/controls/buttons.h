@@ -26,17 +26,20 @@ struct ButtonStyle {
 
 // A round button showing an icon. It is disabled while onPressed is empty:
 // drawn in the disabled colour, deaf to taps, without highlight, and the
-// mouse over it keeps the ordinary arrow instead of the click cursor.
+// mouse over it keeps the ordinary arrow instead of the click cursor. The
+// label is what screen readers call it.
 class IconButton : public StatelessWidget {
 public:
     static ButtonStyle defaultStyle();
 
-    IconButton(IconData icon, std::function<void()> onPressed, ButtonStyle style = defaultStyle(),
-               double iconSize = Icon::kDefaultSize, KeyPtr key = nullptr);
+    IconButton(IconData icon, std::function<void()> onPressed, std::string label = {},
+               ButtonStyle style = defaultStyle(), double iconSize = Icon::kDefaultSize,
+               KeyPtr key = nullptr);
     WidgetPtr build(BuildContext& context) const override;
 
     const IconData icon;
     const std::function<void()> onPressed;
+    const std::string label;
     const ButtonStyle style;
     const double iconSize;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/controls/dialog.h"
 
 #include "toolkit/rendering/filled_shape_painter.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 
@@ -60,9 +61,16 @@ WidgetPtr AlertDialog::build(BuildContext&) const {
         // never reaches the barrier beneath.
         std::make_shared<FilledShapePainter>(colors::white, kCornerRadius),
         std::make_shared<Padding>(EdgeInsets::all(kPadding), std::move(body)));
+    // A title of plain text names the dialog; its text and buttons are
+    // the dialog's children.
+    const auto* titleText = dynamic_cast<const Text*>(title.get());
+    auto described = std::make_shared<Semantics>(
+        SemanticsProperties{.role = SemanticsRole::dialog,
+                            .name = titleText != nullptr ? titleText->text : ""},
+        std::move(card));
     return std::make_shared<Padding>(
         kInset, std::make_shared<Center>(std::make_shared<ConstrainedBox>(
-                    BoxConstraints(kMinWidth, kMaxWidth, 0, kInfinity), std::move(card))));
+                    BoxConstraints(kMinWidth, kMaxWidth, 0, kInfinity), std::move(described))));
 }
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "toolkit/controls/text_editing.h"
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/editable_line.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/focus.h"
@@ -32,6 +33,15 @@ public:
 
     const RenderEditableLine::Content content;
 };
+
+// Screen readers count in characters, the selection in bytes of UTF-8.
+int characterCount(std::string_view text, size_t bytes) {
+    int count = 0;
+    for (const char c : text.substr(0, bytes)) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
 
 // A single line has no place for line breaks, tabs or other control
 // characters, which pasted text often brings along.
@@ -98,7 +108,17 @@ public:
                 .caretVisible = _caretVisible,
             },
             _lineKey);
-        WidgetPtr input = std::make_shared<Padding>(options.contentPadding, line);
+        WidgetPtr input = std::make_shared<Semantics>(
+            SemanticsProperties{
+                .role = SemanticsRole::entry,
+                .name = options.hintText,
+                .text = value.text,
+                .caretOffset = characterCount(value.text, value.selection.extent),
+                .selectionStart = characterCount(value.text, value.selection.start()),
+                .selectionEnd = characterCount(value.text, value.selection.end()),
+                .focusNode = &_focus,
+            },
+            std::make_shared<Padding>(options.contentPadding, line));
         if (options.suffix) {
             input = std::make_shared<Row>(
                 std::vector<WidgetPtr>{std::make_shared<Expanded>(input), options.suffix});

@@ -22,6 +22,7 @@ public:
 
     void paint(Canvas& canvas, Offset offset) override;
     bool hitTest(HitTestResult& result, Offset position) override;
+    bool showsChild(const RenderBox&) const override { return !_offstage; }
 
 protected:
     void performLayout() override;

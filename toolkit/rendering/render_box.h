@@ -96,6 +96,10 @@ public:
     // The layer of a boundary painted at least once; null otherwise.
     Layer* layer() const { return _layer.get(); }
 
+    // Whether child, one of this box's children, is on the screen now;
+    // what mirrors the screen (the semantics tree) leaves the others out.
+    virtual bool showsChild(const RenderBox& /*child*/) const { return true; }
+
     // position is in this box's coordinates. Adds the boxes hit, deepest
     // first, and answers whether the position hit this box (which stops the
     // siblings beneath it from being tested).

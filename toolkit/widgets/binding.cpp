@@ -120,6 +120,10 @@ void WidgetsBinding::drawFrame() {
         guarded("in a post-frame callback", callback);
     }
     _mouseTracker.refresh([this](Offset position) { return hitTest(position).path(); });
+    if (_treeChanged) {
+        _treeChanged = false;
+        guarded("while telling of a changed tree", [&] { _treeChanges.notifyListeners(); });
+    }
     // Animations go on in the next frame, and so does a build asked for
     // while this one was laid out or painted. A layout that failed waits for
     // a change: trying it every frame would only report it again.
@@ -145,6 +149,7 @@ void WidgetsBinding::_scheduleTeardown() {
 }
 
 void WidgetsBinding::_flushBuildAndLayout() {
+    _treeChanged = _treeChanged || _buildOwner.hasDirtyElements() || _pipeline.needsLayout();
     _buildOwner.keepInactiveDuring([&] {
         guarded("while building a frame", [&] { _buildOwner.buildScope(); });
         _pipeline.flushLayout();

@@ -73,6 +73,9 @@ public:
     // Runs once at the start of the next frame, with the frame's time stamp.
     FrameCallbackId scheduleFrameCallback(std::function<void(Duration timeStamp)> callback);
     void cancelFrameCallback(FrameCallbackId id);
+    // Told after each frame that built or laid out anything, for what
+    // mirrors the tree (the semantics of assistive technology).
+    ChangeNotifier& treeChanges() { return _treeChanges; }
     // Frames that changed pixels, for tests and benchmarks.
     int paintedFrameCount() const { return _paintedFrames; }
 
@@ -121,6 +124,8 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     TextureRegistry _textures;
     ChangeNotifier _devicePixelRatioChanges;
+    ChangeNotifier _treeChanges;
+    bool _treeChanged = false;  // since the last frame ended
     BuildOwner _buildOwner;
     PipelineOwner _pipeline;
     FocusManager _focus;

@@ -31,7 +31,7 @@ WidgetPtr button(Kind kind, bool enabled, int& presses) {
     const KeyPtr key = makeValueKey<std::string>("button");
     if (kind == Kind::icon) {
         return std::make_shared<Center>(std::make_shared<IconButton>(
-            icons::refresh, onPressed, IconButton::defaultStyle(), 24, key));
+            icons::refresh, onPressed, "Reload", IconButton::defaultStyle(), 24, key));
     }
     return std::make_shared<Center>(
         std::make_shared<TextButton>("OK", onPressed, TextButton::defaultStyle(), key));
@@ -153,7 +153,7 @@ TEST(Buttons, TheForegroundShowsWhetherTheButtonIsEnabled) {
     for (bool enabled : {true, false}) {
         WidgetTester tester({100, 100});
         tester.pumpWidget(std::make_shared<Center>(std::make_shared<IconButton>(
-            icons::refresh, enabled ? std::function<void()>([] {}) : nullptr, style, 24,
+            icons::refresh, enabled ? std::function<void()>([] {}) : nullptr, "Reload", style, 24,
             makeValueKey<std::string>("button"))));
         const Rect box = tester.rectOf(theButton());
         EXPECT_EQ(shows(tester, box, 0xFF00C000u), enabled);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# End-to-end test of what screen readers see of the workspace: the real
+# program with the real browser engine in a real X window, on a session bus
+# and the accessibility bus of its own, read and driven through AT-SPI2 by
+# accessibility_e2e.py: the tabs with their roles and states, the address
+# field, the "Reload" button, the permission dialog's text and buttons, and a
+# panel closed through the accessible "Close" button of its tab.
+#
+# Usage: accessibility_e2e.sh <workspace executable>
+# It runs on an X server and a session bus of its own (see e2e_common.sh).
+set -euo pipefail
+
+app=${1:?"usage: $0 <workspace executable>"}
+# A session bus of its own, on which the accessibility bus starts when the
+# program asks for it. The bus daemon's notes of what it starts go.
+if [ -z "${E2E_SESSION_BUS:-}" ]; then
+  if ! command -v dbus-run-session >/dev/null; then
+    echo "FAIL: dbus-run-session is missing (scripts/setup.sh installs dbus)" >&2
+    exit 1
+  fi
+  exec env E2E_SESSION_BUS=1 dbus-run-session -- "$0" "$@" 2> >(grep -v "^dbus-daemon" >&2)
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e_common.sh"
+e2e_own_x_server "$@"
+e2e_require /usr/bin/python3
+
+# The browser starts in a second or two; under the sanitizers and on a busy
+# machine it may take many times that.
+export E2E_WAIT=60
+accent=2962ff  # the start page's camera button
+
+export E2E_CONVERT=$convert
+query() { python3 "$here/../screen.py" "$1" "$shots/current.png" "${@:2}"; }
+# Debian's python, which has the accessibility bindings.
+step() { /usr/bin/python3 "$here/accessibility_e2e.py" "$@" || failures=$((failures + 1)); }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+mkdir "$shots/tmp"
+e2e_start '^Workspace$' env TMPDIR="$shots/tmp" "$app"
+
+# Once the browser is ready the workspace is built anew: everything below
+# waits for the address field, which comes with that build.
+step address "https://charts.workspace.test/chart/"
+step tabs
+step button Reload
+
+# The page's camera button asks for the camera.
+camera_button() {
+  shoot current
+  read -r bx by bw bh <<<"$(query bar "$accent" 40 16 46 619 738)" && ((bw > 100 && bh > 15))
+}
+if retry camera_button; then
+  click $((bx + bw / 2)) $((by + bh / 2))
+  step dialog "WebView permission requested" "WebView has requested permission 'WebviewPermissionKind.camera'"
+  step press Deny
+  step gone dialog "WebView permission requested"
+else
+  fail "the page's camera button did not show"
+fi
+
+step press-in-tab 6 Close
+step gone "page tab" 6
+shoot closed
+e2e_finish

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/my_app.h"
+#include "toolkit/semantics/semantics_tree.h"
+#include "toolkit/testing/widget_tester.h"
+
+namespace app {
+namespace {
+
+using tk::SemanticsNode;
+using tk::SemanticsRole;
+
+// What a screen reader finds of the real workspace in a 1280 x 800 window.
+class WorkspaceSemanticsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        tester.pumpWidget(std::make_shared<MyApp>());
+        // No native host answers: the browser's start-up fails once.
+        ASSERT_EQ(tester.takeErrors().size(), 1u);
+    }
+
+    std::vector<const SemanticsNode*> all(SemanticsRole role) const {
+        std::vector<const SemanticsNode*> found;
+        std::vector<int> pending{tk::SemanticsTree::kWindowId};
+        while (!pending.empty()) {
+            const SemanticsNode& node = *tree.node(pending.front());
+            pending.erase(pending.begin());
+            if (node.role == role) {
+                found.push_back(&node);
+            }
+            pending.insert(pending.end(), node.children.begin(), node.children.end());
+        }
+        return found;
+    }
+
+    // The tab strips in tree order, their tabs by name, the selected ones
+    // marked: "Browser* | 1* | 2* | 3* 4 5 | 6*".
+    std::string strips() const {
+        std::string text;
+        for (const SemanticsNode* strip : all(SemanticsRole::pageTabList)) {
+            text += text.empty() ? "" : " | ";
+            std::string tabs;
+            for (const int id : strip->children) {
+                const SemanticsNode& tab = *tree.node(id);
+                if (tab.role == SemanticsRole::pageTab) {
+                    tabs += (tabs.empty() ? "" : " ") + tab.name + (tab.selected ? "*" : "");
+                }
+            }
+            text += tabs;
+        }
+        return text;
+    }
+
+    const SemanticsNode& tab(const std::string& name) const {
+        for (const SemanticsNode* node : all(SemanticsRole::pageTab)) {
+            if (node->name == name) {
+                return *node;
+            }
+        }
+        throw tk::StateError("no tab " + name);
+    }
+
+    // The names of the buttons in the tab.
+    std::string buttonsOf(const std::string& name) const {
+        std::string names;
+        for (const int id : tab(name).children) {
+            names += (names.empty() ? "" : " ") + tree.node(id)->name;
+        }
+        return names;
+    }
+
+    void act(const std::string& tabName, const std::string& action) {
+        ASSERT_TRUE(tree.performAction(tab(tabName).id, action)) << action << " on " << tabName;
+        tester.pump();
+    }
+
+    tk::WidgetTester tester{{1280, 800}};
+    tk::SemanticsTree tree{tester.binding(), "Workspace"};
+};
+
+TEST_F(WorkspaceSemanticsTest, TabsAreNamedPageTabsWithTheirButtonsAndActions) {
+    EXPECT_EQ(tree.window().name, "Workspace");
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 4 5 | 6*");
+    EXPECT_EQ(buttonsOf("Browser"), "Maximize Close");
+    EXPECT_EQ(buttonsOf("1"), "Close");
+    EXPECT_EQ(buttonsOf("2"), "Maximize");
+    EXPECT_EQ(tab("3").actions, (std::vector<std::string>{"select", "close", "maximize"}));
+    EXPECT_EQ(tab("2").actions, (std::vector<std::string>{"select", "maximize"}));
+    EXPECT_TRUE(tab("4").selectable && !tab("4").selected);
+
+    act("4", "select");
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3 4* 5 | 6*");
+}
+
+TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
+    // Tab 4 dragged to the left side of panel 6.
+    const tk::Rect from = tab("4").bounds;
+    const tk::Rect six = tab("6").bounds;
+    tester.down({from.left + 6, from.center().dy});
+    tester.moveTo({from.left + 26, from.center().dy});
+    tester.moveTo({six.left + 80, six.bottom + 100});
+    tester.up();
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4* | 6*");
+
+    act("6", "close");
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
+
+    act("3", "maximize");
+    EXPECT_EQ(strips(), "3*");
+    EXPECT_EQ(buttonsOf("3"), "Restore Close");
+    EXPECT_EQ(tab("3").actions, (std::vector<std::string>{"select", "close", "restore"}));
+    act("3", "restore");
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,312 @@
+#include "toolkit/platform/atk/atk_bridge.h"
+
+#include <atk-bridge.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <map>
+#include <utility>
+
+#include "toolkit/core/errors.h"
+
+namespace tk {
+namespace {
+
+// The application object stands above the window's node.
+constexpr int kApplicationId = INT_MIN;
+
+AtkBridge* theBridge = nullptr;
+AtkObject* theRoot = nullptr;
+
+AtkRole atkRoleOf(SemanticsRole role) {
+    switch (role) {
+        case SemanticsRole::window:
+            return ATK_ROLE_FRAME;
+        case SemanticsRole::label:
+            return ATK_ROLE_LABEL;
+        case SemanticsRole::button:
+            return ATK_ROLE_PUSH_BUTTON;
+        case SemanticsRole::entry:
+            return ATK_ROLE_ENTRY;
+        case SemanticsRole::pageTabList:
+            return ATK_ROLE_PAGE_TAB_LIST;
+        case SemanticsRole::pageTab:
+            return ATK_ROLE_PAGE_TAB;
+        case SemanticsRole::progressBar:
+            return ATK_ROLE_PROGRESS_BAR;
+        case SemanticsRole::dialog:
+            return ATK_ROLE_DIALOG;
+        case SemanticsRole::documentFrame:
+            return ATK_ROLE_DOCUMENT_FRAME;
+    }
+    return ATK_ROLE_UNKNOWN;
+}
+
+// ATK leaves the global side to the toolkit: the root object, and event
+// listeners that the bridge adds by "toolkit:Type:signal" and that become
+// emission hooks of the signal of that GObject type.
+struct Listener {
+    guint signal;
+    gulong hook;
+};
+std::map<guint, Listener>& listeners() {
+    static std::map<guint, Listener> all;
+    return all;
+}
+
+guint addGlobalEventListener(GSignalEmissionHook listener, const gchar* eventType) {
+    gchar** parts = g_strsplit(eventType, ":", 3);
+    guint id = 0;
+    if (g_strv_length(parts) == 3) {
+        const GType type = g_type_from_name(parts[1]);
+        const guint signal = type == 0 ? 0 : g_signal_lookup(parts[2], type);
+        if (signal != 0) {
+            static guint lastId = 0;
+            id = ++lastId;
+            listeners()[id] = {signal,
+                               g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr)};
+        }
+    }
+    g_strfreev(parts);
+    return id;
+}
+
+void removeGlobalEventListener(guint id) {
+    const auto found = listeners().find(id);
+    if (found != listeners().end()) {
+        g_signal_remove_emission_hook(found->second.signal, found->second.hook);
+        listeners().erase(found);
+    }
+}
+
+AtkObject* root() {
+    return theRoot;
+}
+
+const gchar* toolkitName() {
+    return "tk";
+}
+
+const gchar* toolkitVersion() {
+    return "1.0";
+}
+
+void installUtil() {
+    static const bool installed = [] {
+        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+        util->add_global_event_listener = addGlobalEventListener;
+        util->remove_global_event_listener = removeGlobalEventListener;
+        util->get_root = root;
+        util->get_toolkit_name = toolkitName;
+        util->get_toolkit_version = toolkitVersion;
+        return true;
+    }();
+    (void)installed;
+}
+
+// The states a node's update may flip, with the field that holds each.
+constexpr std::array<std::pair<AtkStateType, bool SemanticsNode::*>, 4> kFlippingStates{{
+    {ATK_STATE_ENABLED, &SemanticsNode::enabled},
+    {ATK_STATE_SENSITIVE, &SemanticsNode::enabled},
+    {ATK_STATE_SELECTED, &SemanticsNode::selected},
+    {ATK_STATE_SELECTABLE, &SemanticsNode::selectable},
+}};
+
+}  // namespace
+
+AtkBridge::AtkBridge(SemanticsTree& tree, EventLoop& loop, Options options)
+    : _tree(tree), _options(std::move(options)), _glib(loop) {
+    if (theBridge != nullptr) {
+        throw StateError("An accessibility bridge is running already.");
+    }
+    installUtil();
+    _application = makeAccessibleObject(*this, kApplicationId);
+    atk_object_set_role(_application, ATK_ROLE_APPLICATION);
+    atk_object_set_name(_application, _options.applicationName.c_str());
+    SemanticsUpdate everything;
+    for (std::vector<int> pending{SemanticsTree::kWindowId}; !pending.empty();) {
+        const int id = pending.back();
+        pending.pop_back();
+        everything.added.push_back(id);
+        const std::vector<int>& children = _tree.node(id)->children;
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    everything.focusMoved = _tree.focusedId().has_value();
+    _apply(everything);
+    theRoot = _application;
+    theBridge = this;
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+        _forgetAll();
+        throw StateError("There is no accessibility bus.");
+    }
+    _tree.setListener([this](const SemanticsUpdate& update) { _apply(update); });
+}
+
+AtkBridge::~AtkBridge() {
+    _tree.setListener(nullptr);
+    atk_bridge_adaptor_cleanup();
+    _forgetAll();
+}
+
+void AtkBridge::_forgetAll() {
+    for (auto& [id, mirror] : _mirrors) {
+        forgetSource(mirror.object);
+        g_object_unref(mirror.object);
+    }
+    _mirrors.clear();
+    forgetSource(_application);
+    g_object_unref(_application);
+    theRoot = nullptr;
+    theBridge = nullptr;
+}
+
+AtkObject* AtkBridge::objectOf(int id) const {
+    if (id == kApplicationId) {
+        return _application;
+    }
+    const auto found = _mirrors.find(id);
+    return found == _mirrors.end() ? nullptr : found->second.object;
+}
+
+const SemanticsNode* AtkBridge::node(int id) const {
+    const auto found = _mirrors.find(id);
+    return found == _mirrors.end() ? nullptr : &found->second.seen;
+}
+
+std::vector<AtkObject*> AtkBridge::children(int id) const {
+    if (id == kApplicationId) {
+        return {objectOf(SemanticsTree::kWindowId)};
+    }
+    std::vector<AtkObject*> objects;
+    if (const SemanticsNode* parent = node(id)) {
+        for (const int child : parent->children) {
+            if (AtkObject* object = objectOf(child)) {
+                objects.push_back(object);
+            }
+        }
+    }
+    return objects;
+}
+
+int AtkBridge::indexInParent(int id) const {
+    const auto found = _mirrors.find(id);
+    if (found == _mirrors.end()) {
+        return -1;
+    }
+    if (id == SemanticsTree::kWindowId) {
+        return 0;
+    }
+    const SemanticsNode* parent = node(found->second.parent);
+    if (parent == nullptr) {
+        return -1;
+    }
+    const auto at = std::find(parent->children.begin(), parent->children.end(), id);
+    return at == parent->children.end() ? -1 : static_cast<int>(at - parent->children.begin());
+}
+
+bool AtkBridge::perform(int id, const std::string& action) {
+    return _tree.performAction(id, action);
+}
+
+Rect AtkBridge::extents(const Rect& bounds, AtkCoordType coordinates) const {
+    const double ratio = _options.devicePixelRatio ? _options.devicePixelRatio() : 1.0;
+    Offset origin;
+    if (coordinates == ATK_XY_SCREEN && _options.windowOrigin) {
+        origin = _options.windowOrigin();
+    }
+    return Rect{bounds.left * ratio + origin.dx, bounds.top * ratio + origin.dy,
+                bounds.right * ratio + origin.dx, bounds.bottom * ratio + origin.dy};
+}
+
+void AtkBridge::_apply(const SemanticsUpdate& update) {
+    // New objects first, so that the changes of their parents can name them;
+    // the removed ones last, once no parent lists them.
+    for (const int id : update.added) {
+        const SemanticsNode& node = *_tree.node(id);
+        Mirror& mirror = _mirrors[id] = {makeAccessibleObject(*this, id), node};
+        atk_object_set_role(mirror.object, atkRoleOf(node.role));
+        atk_object_set_name(mirror.object, node.name.c_str());
+    }
+    for (const int id : update.changed) {
+        _change(_mirrors.at(id), *_tree.node(id));
+    }
+    for (const int id : update.added) {
+        _adopt(id, _mirrors.at(id).seen.children);
+    }
+    if (std::find(update.added.begin(), update.added.end(), SemanticsTree::kWindowId) !=
+        update.added.end()) {
+        atk_object_set_parent(objectOf(SemanticsTree::kWindowId), _application);
+    }
+    for (const int id : update.removed) {
+        Mirror& mirror = _mirrors.at(id);
+        atk_object_notify_state_change(mirror.object, ATK_STATE_DEFUNCT, TRUE);
+        forgetSource(mirror.object);
+        g_object_unref(mirror.object);
+        _mirrors.erase(id);
+    }
+    if (update.focusMoved) {
+        _moveFocus(_tree.focusedId());
+    }
+    // What the bridge queued in answer waits for the main context's next turn.
+    _glib.wake();
+}
+
+void AtkBridge::_adopt(int parentId, const std::vector<int>& children) {
+    AtkObject* parent = objectOf(parentId);
+    for (const int child : children) {
+        Mirror& mirror = _mirrors.at(child);
+        if (mirror.parent != parentId || atk_object_get_parent(mirror.object) != parent) {
+            mirror.parent = parentId;
+            atk_object_set_parent(mirror.object, parent);
+        }
+    }
+}
+
+void AtkBridge::_change(Mirror& mirror, const SemanticsNode& node) {
+    AtkObject* object = mirror.object;
+    const SemanticsNode seen = std::exchange(mirror.seen, node);
+    if (node.role != seen.role) {
+        atk_object_set_role(object, atkRoleOf(node.role));
+    }
+    if (node.name != seen.name) {
+        atk_object_set_name(object, node.name.c_str());
+    }
+    for (const auto& [state, field] : kFlippingStates) {
+        if (node.*field != seen.*field) {
+            atk_object_notify_state_change(object, state, node.*field);
+        }
+    }
+    for (size_t i = 0; i < seen.children.size(); ++i) {
+        const int child = seen.children[i];
+        if (std::find(node.children.begin(), node.children.end(), child) == node.children.end()) {
+            g_signal_emit_by_name(object, "children-changed::remove", static_cast<guint>(i),
+                                  objectOf(child));
+        }
+    }
+    _adopt(node.id, node.children);
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const int child = node.children[i];
+        if (std::find(seen.children.begin(), seen.children.end(), child) == seen.children.end()) {
+            g_signal_emit_by_name(object, "children-changed::add", static_cast<guint>(i),
+                                  objectOf(child));
+        }
+    }
+    if (node.caretOffset != seen.caretOffset) {
+        g_signal_emit_by_name(object, "text-caret-moved", node.caretOffset);
+    }
+}
+
+void AtkBridge::_moveFocus(std::optional<int> to) {
+    if (_focused) {
+        if (AtkObject* old = objectOf(*_focused)) {
+            atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+        }
+    }
+    _focused = to;
+    if (to) {
+        atk_object_notify_state_change(objectOf(*to), ATK_STATE_FOCUSED, TRUE);
+    }
+}
+
+}  // namespace tk

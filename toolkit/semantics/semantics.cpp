@@ -1,0 +1,35 @@
+#include "toolkit/semantics/semantics.h"
+
+#include <array>
+#include <string_view>
+
+namespace tk {
+namespace {
+
+// Ids start above the window's node (SemanticsTree::kWindowId).
+int nextNodeId() {
+    static int next = 1;
+    return next++;
+}
+
+}  // namespace
+
+std::string toString(SemanticsRole role) {
+    static constexpr std::array<std::string_view, 9> names = {
+        "window",  "label",       "button", "entry",         "pageTabList",
+        "pageTab", "progressBar", "dialog", "documentFrame",
+    };
+    return std::string(names.at(static_cast<size_t>(role)));
+}
+
+Semantics::Semantics(SemanticsProperties properties, WidgetPtr child, KeyPtr key)
+    : ProxyWidget(std::move(key), std::move(child)), properties(std::move(properties)) {}
+
+std::unique_ptr<Element> Semantics::createElement() const {
+    return std::make_unique<SemanticsElement>(*this);
+}
+
+SemanticsElement::SemanticsElement(const Semantics& widget)
+    : ProxyElement(widget), _id(nextNodeId()) {}
+
+}  // namespace tk

@@ -1,0 +1,207 @@
+#include "toolkit/semantics/semantics_tree.h"
+
+#include <algorithm>
+
+#include "toolkit/async/event_loop.h"
+#include "toolkit/core/error_report.h"
+#include "toolkit/platform/window.h"
+#include "toolkit/rendering/paragraph.h"
+#include "toolkit/semantics/semantics.h"
+#include "toolkit/widgets/binding.h"
+#include "toolkit/widgets/focus.h"
+#include "toolkit/widgets/render_object_widget.h"
+
+namespace tk {
+namespace {
+
+Rect boundsOf(const RenderBox* box) {
+    if (box == nullptr || !box->attached() || !box->hasConstraints()) {
+        return {};
+    }
+    return Rect::fromOffsetSize(box->localToGlobal(), box->size());
+}
+
+bool isNamedByContent(SemanticsRole role) {
+    return role == SemanticsRole::button || role == SemanticsRole::pageTab;
+}
+
+// The Semantics element with this id at or below element, or null.
+SemanticsElement* findNode(Element& element, int id) {
+    if (auto* semantics = dynamic_cast<SemanticsElement*>(&element);
+        semantics != nullptr && semantics->id() == id) {
+        return semantics;
+    }
+    SemanticsElement* found = nullptr;
+    element.visitChildren([&](Element& child) {
+        if (found == nullptr) {
+            found = findNode(child, id);
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+// One reading of the widget tree into nodes, in tree order.
+struct SemanticsTree::Walk {
+    std::unordered_map<int, SemanticsNode> nodes;
+    std::vector<int> order;
+    std::optional<int> focused;
+    int nextLabelId = -1;
+
+    SemanticsNode& add(SemanticsNode node, SemanticsNode& parent) {
+        parent.children.push_back(node.id);
+        order.push_back(node.id);
+        const int id = node.id;
+        return nodes[id] = std::move(node);
+    }
+
+    void visit(Element& element, SemanticsNode& parent) {
+        auto* renderElement = dynamic_cast<RenderObjectElement*>(&element);
+        auto* semantics = dynamic_cast<SemanticsElement*>(&element);
+        if (renderElement == nullptr && semantics == nullptr) {
+            element.visitChildren([&](Element& child) { visit(child, parent); });
+            return;
+        }
+        const RenderBox* box = element.findRenderObject();
+        if (box != nullptr && box->parent() != nullptr && !box->parent()->showsChild(*box)) {
+            return;
+        }
+        if (auto* paragraph = dynamic_cast<const RenderParagraph*>(box);
+            paragraph != nullptr && renderElement != nullptr) {
+            addText(*paragraph, parent);
+        }
+        SemanticsNode& into = semantics != nullptr ? add(nodeOf(*semantics), parent) : parent;
+        element.visitChildren([&](Element& child) { visit(child, into); });
+    }
+
+    void addText(const RenderParagraph& paragraph, SemanticsNode& parent) {
+        const std::string& text = paragraph.text();
+        if (text.empty() || text == parent.name) {
+            return;
+        }
+        if (parent.name.empty() && isNamedByContent(parent.role)) {
+            parent.name = text;
+            return;
+        }
+        // Texts have no element of their own to keep an id; counting them
+        // down from -1 in tree order keeps a text's id while the texts before
+        // it stay.
+        add({.id = nextLabelId--,
+             .role = SemanticsRole::label,
+             .name = text,
+             .bounds = boundsOf(&paragraph)},
+            parent);
+    }
+
+    SemanticsNode nodeOf(SemanticsElement& element) {
+        const SemanticsProperties& p = element.properties();
+        SemanticsNode node{
+            .id = element.id(),
+            .role = p.role,
+            .name = p.name,
+            .text = p.text,
+            .caretOffset = p.caretOffset,
+            .selectionStart = p.selectionStart,
+            .selectionEnd = p.selectionEnd,
+            .selectable = p.selected.has_value(),
+            .selected = p.selected.value_or(false),
+            .focusable = p.focusNode != nullptr,
+            .focused = p.focusNode != nullptr && p.focusNode->hasFocus(),
+            .enabled = p.enabled,
+            .bounds = boundsOf(element.findRenderObject()),
+        };
+        for (const SemanticsAction& action : p.actions) {
+            node.actions.push_back(action.name);
+        }
+        if (node.focused) {
+            focused = node.id;
+        }
+        return node;
+    }
+};
+
+SemanticsTree::SemanticsTree(WidgetsBinding& binding, std::string windowName)
+    : _binding(binding), _windowName(std::move(windowName)) {
+    _frames = _binding.treeChanges().addListener([this] { update(); });
+    update();
+}
+
+SemanticsTree::~SemanticsTree() {
+    _binding.treeChanges().removeListener(_frames);
+}
+
+const SemanticsNode* SemanticsTree::node(int id) const {
+    const auto found = _nodes.find(id);
+    return found == _nodes.end() ? nullptr : &found->second;
+}
+
+void SemanticsTree::setListener(std::function<void(const SemanticsUpdate&)> listener) {
+    _listener = std::move(listener);
+}
+
+void SemanticsTree::update() {
+    Walk walk;
+    SemanticsNode& window = walk.nodes[kWindowId] = {
+        .id = kWindowId,
+        .role = SemanticsRole::window,
+        .name = _windowName,
+        .bounds = Rect::fromOffsetSize({}, _binding.window().size()),
+    };
+    walk.order.push_back(kWindowId);
+    if (Element* root = _binding.rootElement()) {
+        walk.visit(*root, window);
+    }
+
+    SemanticsUpdate update;
+    for (const int id : walk.order) {
+        const auto old = _nodes.find(id);
+        if (old == _nodes.end()) {
+            update.added.push_back(id);
+        } else if (!(old->second == walk.nodes.at(id))) {
+            update.changed.push_back(id);
+        }
+    }
+    for (const auto& [id, node] : _nodes) {
+        if (!walk.nodes.contains(id)) {
+            update.removed.push_back(id);
+        }
+    }
+    update.focusMoved = walk.focused != _focused;
+    _nodes = std::move(walk.nodes);
+    _focused = walk.focused;
+    const bool changed = !update.added.empty() || !update.changed.empty() ||
+                         !update.removed.empty() || update.focusMoved;
+    if (changed && _listener) {
+        _listener(update);
+    }
+}
+
+bool SemanticsTree::performAction(int id, std::string_view action) {
+    const SemanticsNode* target = node(id);
+    if (target == nullptr || std::find(target->actions.begin(), target->actions.end(), action) ==
+                                 target->actions.end()) {
+        return false;
+    }
+    // Found again when it runs: the widget may have been rebuilt or gone.
+    _binding.loop().postTask([alive = std::weak_ptr<bool>(_alive), &binding = _binding, id,
+                              action = std::string(action)] {
+        if (alive.expired()) {
+            return;
+        }
+        Element* root = binding.rootElement();
+        SemanticsElement* element = root == nullptr ? nullptr : findNode(*root, id);
+        if (element == nullptr) {
+            return;
+        }
+        for (const SemanticsAction& candidate : element->properties().actions) {
+            if (candidate.name == action && candidate.perform) {
+                guarded("while doing an accessibility action", candidate.perform);
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+}  // namespace tk
