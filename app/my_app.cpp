@@ -32,10 +32,15 @@ public:
                                   setState();
                               }
                           });
+        _fullscreenSubscription =
+            _controller->fullscreen().listen([this](bool fullscreen) { _followPage(fullscreen); });
     }
 
+    void dispose() override { _fullscreenSubscription.cancel(); }
+
     tk::WidgetPtr build(tk::BuildContext&) override {
-        auto browser = std::make_shared<dock::DockingItem>(compositeView(), std::nullopt, true,
+        _browserContent = compositeView();
+        auto browser = std::make_shared<dock::DockingItem>(_browserContent, std::nullopt, true,
                                                            std::nullopt, "Browser");
         auto rowA =
             std::make_shared<dock::DockingRow>(std::vector<std::shared_ptr<dock::DockingArea>>{
@@ -66,7 +71,36 @@ private:
         return std::make_shared<dock::DockingItem>(content, name, closable, maximizable);
     }
 
+    // A page shown fullscreen has the browser panel maximized, as the
+    // panel's maximize button does, until it leaves fullscreen; a panel the
+    // user maximized meanwhile stays so.
+    void _followPage(bool fullscreen) {
+        const std::shared_ptr<dock::DockingItem> browser = _browserItem();
+        if (!browser) {
+            return;  // closed
+        }
+        if (fullscreen) {
+            _layout->maximizeDockingItem(browser);
+        } else if (_layout->maximizedArea() == browser) {
+            _layout->restore();
+        }
+    }
+
+    // The browser panel of the current tree: moves make clones of it, which
+    // share its content.
+    std::shared_ptr<dock::DockingItem> _browserItem() const {
+        for (const std::shared_ptr<dock::DockingArea>& area : _layout->layoutAreas()) {
+            auto item = std::dynamic_pointer_cast<dock::DockingItem>(area);
+            if (item && item->content == _browserContent) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
     std::shared_ptr<dock::DockingLayout> _layout;
+    tk::WidgetPtr _browserContent;
+    tk::StreamSubscription _fullscreenSubscription;
     // Made with the state and kept for its whole life: the browser panel's
     // web view and address text.
     const std::shared_ptr<webview::WebviewController> _controller =

@@ -254,6 +254,12 @@ PageMessage parsePageMessage(std::string_view payload) {
     if (kind == "contextMenu") {
         return contextMenuMessage(message);
     }
+    if (kind == "fullscreen") {
+        if (auto error = checkFields(message, {})) {
+            return *error;
+        }
+        return FullscreenChanged{};
+    }
     return rejected("unknown kind");
 }
 

@@ -17,6 +17,7 @@ namespace native {
 //   {"kind":"permission","id":<integer>,"permission":<kind name>,"userInitiated":<boolean>}
 //   {"kind":"message","value":<any JSON value>}
 //   {"kind":"contextMenu","link":<text>,"editable":<boolean>,"selection":<boolean>}
+//   {"kind":"fullscreen"}
 // with exactly these fields. Any script in the page can call the binding, so a
 // payload is only ever a claim of the page about itself: none of these
 // carries an origin, and a payload that names one is rejected.
@@ -60,6 +61,10 @@ struct ContextMenuAsked {
     bool hasSelection = false;
 };
 
+// The main document's fullscreen element came or went. Only a claim: the
+// host reads the fullscreen state from the document itself (fullscreen.h).
+struct FullscreenChanged {};
+
 // The payload was not a message of the page-side script; the host drops it
 // and reports `reason`.
 struct RejectedMessage {
@@ -67,7 +72,7 @@ struct RejectedMessage {
 };
 
 using PageMessage = std::variant<CursorChanged, TitleChanged, PermissionAsked, WebMessage,
-                                 ContextMenuAsked, RejectedMessage>;
+                                 ContextMenuAsked, FullscreenChanged, RejectedMessage>;
 
 // Larger payloads, deeper nesting, longer titles and cursor texts are refused
 // before anything of them is kept, so a page cannot make the host hold or

@@ -329,6 +329,8 @@
   if (isMainFrame) {
     watchTitle();
     offerPostMessage();
+    // The host shows the page fullscreen by maximizing its panel.
+    document.addEventListener('fullscreenchange', () => send({ kind: 'fullscreen' }), true);
   }
   // These exist only where the page may use them (secure contexts).
   if (window.MediaDevices && MediaDevices.prototype.getUserMedia) {

@@ -7,6 +7,7 @@
 
 #include "native/browser_process.h"
 #include "native/clipboard_bridge.h"
+#include "native/fullscreen.h"
 #include "native/load_errors.h"
 #include "native/new_window_policy.h"
 #include "native/page_gone_frame.h"
@@ -217,6 +218,9 @@ void WebView::onEngineExit() {
         done(std::string(kNotRunningMessage));
     }
     _documentRequest.clear();
+    if (std::exchange(_fullscreen, false)) {
+        _emit(webview::calls::kFullscreenChanged.data(), false);
+    }
     _contexts.clear();
     _permissions.forgetAll();
     _sessionId.clear();
@@ -469,6 +473,31 @@ void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
         });
 }
 
+void WebView::_checkFullscreen() {
+    std::weak_ptr<WebView> weak = weak_from_this();
+    const EngineCommand world = isolatedWorld(_targetId);
+    _engine->call(world.method, world.params, _sessionId, [weak](const EngineReply& made) {
+        auto view = weak.lock();
+        const auto context = made.error ? std::nullopt : readIsolatedWorld(made.result);
+        if (!view || !view->_engine || !context) {
+            return;
+        }
+        const EngineCommand query = fullscreenQuery(*context);
+        view->_engine->call(query.method, query.params, view->_sessionId,
+                            [weak](const EngineReply& answered) {
+                                auto view = weak.lock();
+                                const auto fullscreen = answered.error
+                                                            ? std::nullopt
+                                                            : readFullscreen(answered.result);
+                                if (view && fullscreen && *fullscreen != view->_fullscreen) {
+                                    view->_fullscreen = *fullscreen;
+                                    view->_emit(webview::calls::kFullscreenChanged.data(),
+                                                *fullscreen);
+                                }
+                            });
+    });
+}
+
 void WebView::_onFileChooserOpened(const json& params) {
     const auto input = params.find("backendNodeId");
     const auto mode = params.find("mode");
@@ -571,6 +600,11 @@ void WebView::onEvent(const EngineEvent& event) {
             navigated && navigated->isMainFrame) {
             ++_commits;
             _resizeAfterCommit();
+            // A new document is never fullscreen; the old one said nothing.
+            if (_fullscreen) {
+                _fullscreen = false;
+                _emit(webview::calls::kFullscreenChanged.data(), false);
+            }
             _emitIfChanged("securityStateChanged", _securityState, securityStateOf(navigated->url));
             // An error page stands for the address that failed to load.
             std::string shown =
@@ -702,6 +736,8 @@ void WebView::_onBindingCalled(const json& params) {
         const auto [x, y] = _input.pointer();
         _emit(webview::calls::kContextMenuRequested.data(),
               contextMenuEvent(*menu, {x, y}, canGoBack, canGoForward));
+    } else if (std::holds_alternative<FullscreenChanged>(message)) {
+        _checkFullscreen();
     } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
         _reportPageProblem("page message", "Dropped a page message: " + rejected->reason);
     }

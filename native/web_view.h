@@ -95,6 +95,8 @@ private:
     // The page's file input was clicked: the desktop's chooser, else the
     // application's, picks the files it gets.
     void _onFileChooserOpened(const nlohmann::json& params);
+    // The page says its fullscreen changed: its document tells (fullscreen.h).
+    void _checkFullscreen();
     void _askApplicationForFiles(int64_t inputNode, bool multiple);
     void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
     void _navigate(const std::string& url, tk::MethodResponder responder);
@@ -156,6 +158,7 @@ private:
     // The page's execution contexts by id: a binding call's context, never
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;
+    bool _fullscreen = false;
     PermissionBroker _permissions;
     // Cursor reports so far: only the newest one's check may set the cursor.
     uint64_t _cursorReports = 0;

@@ -53,4 +53,9 @@ inline constexpr std::string_view kPageDialog = "pageDialog";
 // "canGoForward": booleans}.
 inline constexpr std::string_view kContextMenuRequested = "contextMenuRequested";
 
+// Fullscreen, event: the page went fullscreen (true) or left it (false).
+// The engine ends it on Escape (a key the surface forwards) and on
+// navigation.
+inline constexpr std::string_view kFullscreenChanged = "fullscreenChanged";
+
 }  // namespace webview::calls

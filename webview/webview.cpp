@@ -157,6 +157,7 @@ void WebviewController::dispose() {
     _webMessages.close();
     _contextMenus.close();
     _downloads.close();
+    _fullscreens.close();
 }
 
 tk::Future<void> WebviewController::_setSize(tk::Size size) {
@@ -282,6 +283,9 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _downloads.add({.fileName = value["fileName"].asString(), .path = value["path"].asString()});
     } else if (type == calls::kDownloadFailed) {
         _downloads.add({.fileName = value["fileName"].asString()});
+    } else if (type == calls::kFullscreenChanged) {
+        _isFullscreen = value.asBool();
+        _fullscreens.add(_isFullscreen);
     }
 }
 

@@ -139,6 +139,9 @@ public:
     tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }
     // Broadcast: whoever shows downloads at the moment hears of them.
     tk::Stream<DownloadFinished> downloads() const { return _downloads.stream(); }
+    // Broadcast: true when the page went fullscreen, false when it left.
+    tk::Stream<bool> fullscreen() const { return _fullscreens.stream(); }
+    bool isFullscreen() const { return _isFullscreen; }
 
     // Broadcast: a menu is shown for the request of the moment or not at all.
     tk::Stream<ContextMenuRequest> contextMenuRequested() const {
@@ -219,6 +222,8 @@ private:
         tk::StreamController<ContextMenuRequest>::broadcast();
     tk::StreamController<DownloadFinished> _downloads =
         tk::StreamController<DownloadFinished>::broadcast();
+    tk::StreamController<bool> _fullscreens = tk::StreamController<bool>::broadcast();
+    bool _isFullscreen = false;
 
     WebviewValue _value;
     // Null: the one installed with setPluginMessenger.

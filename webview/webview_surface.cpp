@@ -45,6 +45,11 @@ public:
         context().binding().addPostFrameCallback([this, alive = std::weak_ptr<bool>(_alive)] {
             if (!alive.expired()) {
                 _reportSurfaceSize();
+                // A fullscreen page has the keyboard (Escape ends it) also
+                // in the surface that shows it maximized.
+                if (_controller().isFullscreen()) {
+                    tk::requestFocus(_focusNode, context());
+                }
             }
         });
         _cursorSubscription = _controller()._cursor().listen(

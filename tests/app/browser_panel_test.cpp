@@ -15,6 +15,8 @@
 
 #include "app/download_notice.h"
 #include "app/my_app.h"
+#include "dock/docking.h"
+#include "dock/layout/docking_layout.h"
 #include "app/navigator_key.h"
 #include "app/page_context_menu.h"
 #include "tests/webview/scripted_native_side.h"
@@ -850,6 +852,74 @@ TEST(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
     EXPECT_EQ(reply, "true");
 
     // The root state owns the controller: gone before the messenger.
+    tester.pumpWidget(tk::SizedBox::shrink());
+    webview::setPluginMessenger(nullptr);
+}
+
+// The item named name (nullopt: the browser's) in the layout.
+std::shared_ptr<dock::DockingItem> itemNamed(const dock::DockingLayout& layout,
+                                             const std::optional<std::string>& name) {
+    for (const auto& area : layout.layoutAreas()) {
+        auto item = std::dynamic_pointer_cast<dock::DockingItem>(area);
+        if (item && item->name == name) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+TEST(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) {
+    tk::WidgetTester tester({1280, 800});
+    tk::BinaryMessenger messenger{tester.loop()};
+    webview::setPluginMessenger(&messenger);
+    const int64_t textureId = tester.binding().textures().registerTexture();
+    ScriptedNativeSide native(messenger, textureId);
+    tester.pumpWidget(std::make_shared<MyApp>());
+    tester.pump();
+    const auto layout = [&] {
+        return static_cast<const dock::Docking&>(
+                   tester.findOne(find::byType<dock::Docking>()).widget())
+            .layout;
+    };
+    const auto maximized = [&]() -> std::string {
+        const auto& area = layout()->maximizedArea();
+        const auto* item = dynamic_cast<const dock::DockingItem*>(area.get());
+        return !area ? "none" : item ? item->name.value_or("browser") : "a group";
+    };
+    const auto page = [&](bool fullscreen) {
+        native.pushEvent("fullscreenChanged", fullscreen);
+        tester.pump();
+    };
+    page(true);
+    EXPECT_EQ(maximized(), "browser");
+    EXPECT_FALSE(tester.exists(find::text("Child 1"))) << "the panel is shown alone";
+    page(false);
+    EXPECT_EQ(maximized(), "none");
+    EXPECT_TRUE(tester.exists(find::text("Child 1")));
+
+    // Moved into the tab group, the panel is a clone that shares the content.
+    std::shared_ptr<dock::DockingTabs> group;
+    for (const auto& area : layout()->layoutAreas()) {
+        group = group ? group : std::dynamic_pointer_cast<dock::DockingTabs>(area);
+    }
+    layout()->moveItem(itemNamed(*layout(), std::nullopt), dock::DropPosition::center, group);
+    tester.pump();
+    page(true);
+    EXPECT_EQ(maximized(), "browser");
+    // A panel that the user maximizes meanwhile stays so when the page leaves.
+    layout()->maximizeDockingItem(itemNamed(*layout(), "6"));
+    tester.pump();
+    page(false);
+    EXPECT_EQ(maximized(), "6");
+
+    // Closed, the panel has nothing to maximize.
+    layout()->restore();
+    layout()->removeItem(itemNamed(*layout(), std::nullopt));
+    tester.pump();
+    page(true);
+    EXPECT_EQ(maximized(), "none");
+    EXPECT_TRUE(tester.errors().empty());
+
     tester.pumpWidget(tk::SizedBox::shrink());
     webview::setPluginMessenger(nullptr);
 }

@@ -83,6 +83,8 @@ TEST(PageMessages, TitlesPermissionAsksAndWebMessagesAreRead) {
     const PageMessage title = parsePageMessage(R"({"kind":"title","title":"Zürich \u2014 ok"})");
     ASSERT_TRUE(std::holds_alternative<TitleChanged>(title)) << reasonOf(title);
     EXPECT_EQ(std::get<TitleChanged>(title).title, "Zürich \u2014 ok");
+    const PageMessage fullscreen = parsePageMessage(R"({"kind":"fullscreen"})");
+    EXPECT_TRUE(std::holds_alternative<FullscreenChanged>(fullscreen)) << reasonOf(fullscreen);
 
     struct AskCase {
         std::string payload;
@@ -162,6 +164,7 @@ TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
         {R"({"kind":"navigate","url":"file:///"})", "unknown kind"},
         {R"({"kind":"Title","title":"a"})", "unknown kind"},
         {R"({"kind":"title"})", "missing field \"title\""},
+        {R"({"kind":"fullscreen","on":true})", "unexpected field"},
         {R"({"kind":"title","title":null})", "\"title\" is not a text"},
         {R"({"kind":"cursor","cursor":1})", "\"cursor\" is not a text"},
         {R"({"kind":"message"})", "missing field \"value\""},

@@ -370,6 +370,29 @@ TEST_F(WebviewSurfaceTest, ClipboardShortcutsGoThroughTheDesktopClipboard) {
     EXPECT_EQ(errorMessages(), Calls{});
 }
 
+TEST_F(WebviewSurfaceTest, ASurfaceMadeForAFullscreenPageHasTheKeyboard) {
+    initialize();
+    native.pushEvent("fullscreenChanged", true);
+    show();
+    tester.pump();
+    native.takeCalls();
+    tester.window().injectKey({.key = tk::KeyEvent::Key::escape});
+    tester.pump();
+    EXPECT_EQ(native.takeCalls(),
+              (Calls{R"(sendKeyEvent {"code": "Escape", "key": "Escape", "modifiers": 0, )"
+                     R"("type": "keyDown", "windowsVirtualKeyCode": 27})"}))
+        << "Escape ends the page's fullscreen without a press into the page first";
+
+    native.pushEvent("fullscreenChanged", false);
+    show();
+    tester.pump();
+    native.takeCalls();
+    tester.window().injectKey({.key = tk::KeyEvent::Key::escape});
+    tester.pump();
+    EXPECT_EQ(native.takeCalls(), Calls{}) << "any other page waits for a press";
+    EXPECT_EQ(errorMessages(), Calls{});
+}
+
 class WebviewSurfaceSizeTest : public WebviewSurfaceTest {
 protected:
     WebviewSurfaceSizeTest() : WebviewSurfaceTest({800, 600}) {}

@@ -135,6 +135,8 @@ protected:
                  << " forward=" << flag(menu.canGoForward);
             add(line.str());
         });
+        controller->fullscreen().listen(
+            [add](bool fullscreen) { add(std::string("fullscreen ") + flag(fullscreen)); });
     }
 
     // Every request to the view, with the call that the native side must see.
@@ -433,6 +435,8 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
                                            {"canGoForward", false}}),
          {"menu at 12.5,40 link=https://example.org/a editable=0 selection=1 back=1 forward=0"}},
         {event("popupOpened", "x"), {}},
+        {event("fullscreenChanged", true), {"fullscreen 1"}},
+        {event("fullscreenChanged", false), {"fullscreen 0"}},
         {event("UrlChanged", "https://example.org/"), {}},
     };
     for (const Case& c : cases) {

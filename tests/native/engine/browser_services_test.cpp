@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -74,6 +75,12 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
            " input.addEventListener('change', async () => report('files', {input: input.id,"
            " files: await Promise.all([...input.files].map(async (f) =>"
            " f.name + ':' + await f.text()))}));</script>")}},
+    {"/fullscreen",
+     {"text/html",
+      page("<style>button { display: block; width: 300px; height: 100px; }</style>"
+           "<button id='enter'>enter</button><button id='leave'>leave</button><script>"
+           "enter.onclick = () => document.documentElement.requestFullscreen();"
+           "leave.onclick = () => document.exitFullscreen();</script>")}},
     // Waits for a position for up to a minute: only an answer at once
     // arrives while the test waits.
     {"/geolocation",
@@ -297,6 +304,41 @@ TEST_F(BrowserServices, FilesChosenInTheApplicationsChooserReachThePage) {
         setenv("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
     } else {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+TEST_F(BrowserServices, FullscreenIsToldAndEndsByEscapeOrByThePage) {
+    open("/fullscreen");
+    const auto key = [](const char* type) {
+        return Map{{"type", type},
+                   {"key", "Escape"},
+                   {"code", "Escape"},
+                   {"windowsVirtualKeyCode", 27},
+                   {"modifiers", 0}};
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool fullscreen;
+    };
+    const Step steps[] = {
+        {"the page asks", [] { click(100, 50); }, true},
+        {"Escape",
+         [&] {
+             reply("sendKeyEvent", key("keyDown"));
+             reply("sendKeyEvent", key("keyUp"));
+         },
+         false},
+        {"the page asks again", [] { click(100, 50); }, true},
+        {"the page leaves", [] { click(100, 150); }, false},
+    };
+    for (const Step& step : steps) {
+        const size_t from = harness->events().size();
+        step.act();
+        EXPECT_TRUE(harness->waitForEvent("fullscreenChanged", from, [&](const tk::ChannelValue& v) {
+            return v == tk::ChannelValue(step.fullscreen);
+        })) << step.name << "\n"
+            << harness->describeEvents(from);
     }
 }
 
