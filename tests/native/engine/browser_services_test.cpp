@@ -98,6 +98,13 @@ protected:
         ASSERT_TRUE(harness->load(url(path))) << path;
     }
 
+    // Opens a page whose field lies at its top-left corner and gives the
+    // field the focus: its autofocus may come after the load.
+    static void openField(const std::string& path) {
+        open(path);
+        click(20, 15);
+    }
+
     // The call's reply, which must not be an error.
     static tk::ChannelValue reply(const std::string& method, tk::ChannelValue arguments = {}) {
         const auto outcome = harness->call(method, std::move(arguments));
@@ -135,7 +142,7 @@ TEST_F(BrowserServices, CopyAndCutGiveWhatThePageCopies) {
         {"/password", "cut", tk::ChannelValue(), std::nullopt},
     };
     for (const Case& c : cases) {
-        open(c.page);
+        openField(c.page);
         reply("selectAll");
         const size_t from = harness->events().size();
         EXPECT_EQ(reply(c.method), c.copied) << c.page << " " << c.method;
@@ -153,7 +160,7 @@ TEST_F(BrowserServices, CopyAndCutGiveWhatThePageCopies) {
 }
 
 TEST_F(BrowserServices, PastedTextReachesThePageThroughItsPasteEvent) {
-    open("/input");
+    openField("/input");
     reply("selectAll");
     size_t from = harness->events().size();
     reply("paste", Map{{"text", "Ärger\ttab"}});
@@ -165,7 +172,7 @@ TEST_F(BrowserServices, PastedTextReachesThePageThroughItsPasteEvent) {
     EXPECT_EQ((*edited)["value"], "Ärger\ttab");
 
     // A page that takes the paste over keeps its field as it was.
-    open("/own-copy");
+    openField("/own-copy");
     from = harness->events().size();
     reply("paste", Map{{"text", "ignored"}});
     EXPECT_TRUE(report("paste", from)) << harness->describeEvents(from);
