@@ -9,6 +9,7 @@
 #include "app/navigator_key.h"
 #include "app/page_context_menu.h"
 #include "app/page_dialog.h"
+#include "app/page_tooltip.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/card.h"
 #include "toolkit/controls/dialog.h"
@@ -176,9 +177,11 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
             std::make_shared<PageContextMenuArea>(
                 controller,
                 std::make_shared<PageSemantics>(
-                    controller, std::make_shared<webview::Webview>(
-                                    controller, _onPermissionRequested, kSurfaceWidth,
-                                    kSurfaceHeight))),
+                    controller,
+                    std::make_shared<PageTooltipArea>(
+                        controller, std::make_shared<webview::Webview>(
+                                        controller, _onPermissionRequested, kSurfaceWidth,
+                                        kSurfaceHeight)))),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 8, .bottom = 8},

@@ -153,15 +153,17 @@ PageMessage cursorMessage(const json& message) {
     return CursorChanged{std::string(cursorNameForCss(std::get<std::string>(css)))};
 }
 
-PageMessage titleMessage(const json& message) {
-    if (auto error = checkFields(message, {"title"})) {
+// A message of one text field, which becomes the one member of Message.
+template <typename Message>
+PageMessage oneTextMessage(const json& message, const char* field, size_t maxBytes) {
+    if (auto error = checkFields(message, {field})) {
         return *error;
     }
-    auto title = textField(message, "title", kMaxTitleBytes);
-    if (auto* error = std::get_if<RejectedMessage>(&title)) {
+    auto text = textField(message, field, maxBytes);
+    if (auto* error = std::get_if<RejectedMessage>(&text)) {
         return *error;
     }
-    return TitleChanged{std::move(std::get<std::string>(title))};
+    return Message{std::move(std::get<std::string>(text))};
 }
 
 PageMessage permissionMessage(const json& message) {
@@ -243,7 +245,7 @@ PageMessage parsePageMessage(std::string_view payload) {
         return cursorMessage(message);
     }
     if (kind == "title") {
-        return titleMessage(message);
+        return oneTextMessage<TitleChanged>(message, "title", kMaxTitleBytes);
     }
     if (kind == "permission") {
         return permissionMessage(message);
@@ -259,6 +261,9 @@ PageMessage parsePageMessage(std::string_view payload) {
             return *error;
         }
         return FullscreenChanged{};
+    }
+    if (kind == "tooltip") {
+        return oneTextMessage<TooltipChanged>(message, "text", kMaxTooltipBytes);
     }
     return rejected("unknown kind");
 }

@@ -18,6 +18,7 @@ namespace native {
 //   {"kind":"message","value":<any JSON value>}
 //   {"kind":"contextMenu","link":<text>,"editable":<boolean>,"selection":<boolean>}
 //   {"kind":"fullscreen"}
+//   {"kind":"tooltip","text":<text>}
 // with exactly these fields. Any script in the page can call the binding, so a
 // payload is only ever a claim of the page about itself: none of these
 // carries an origin, and a payload that names one is rejected.
@@ -65,6 +66,12 @@ struct ContextMenuAsked {
 // host reads the fullscreen state from the document itself (fullscreen.h).
 struct FullscreenChanged {};
 
+// The pointer is over an element whose title is `text` (empty: over none).
+// The host sends "tooltipChanged" (page_popups.h).
+struct TooltipChanged {
+    std::string text;
+};
+
 // The payload was not a message of the page-side script; the host drops it
 // and reports `reason`.
 struct RejectedMessage {
@@ -72,7 +79,8 @@ struct RejectedMessage {
 };
 
 using PageMessage = std::variant<CursorChanged, TitleChanged, PermissionAsked, WebMessage,
-                                 ContextMenuAsked, FullscreenChanged, RejectedMessage>;
+                                 ContextMenuAsked, FullscreenChanged, TooltipChanged,
+                                 RejectedMessage>;
 
 // Larger payloads, deeper nesting, longer titles and cursor texts are refused
 // before anything of them is kept, so a page cannot make the host hold or
@@ -82,6 +90,7 @@ inline constexpr int kMaxPageMessageDepth = 64;
 inline constexpr size_t kMaxTitleBytes = 4096;
 inline constexpr size_t kMaxCursorBytes = 256;
 inline constexpr size_t kMaxLinkBytes = 8192;
+inline constexpr size_t kMaxTooltipBytes = 4096;
 
 // Permission ids are those a page's script can count exactly (1 to 2^53 - 1).
 inline constexpr int64_t kMaxPermissionId = (int64_t(1) << 53) - 1;

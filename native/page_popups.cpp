@@ -15,4 +15,8 @@ tk::ChannelValue contextMenuEvent(const ContextMenuAsked& asked, PointerPosition
     };
 }
 
+tk::ChannelValue tooltipEvent(const TooltipChanged& tooltip, PointerPosition pointer) {
+    return tk::ChannelValue::Map{{"text", tooltip.text}, {"x", pointer.x}, {"y", pointer.y}};
+}
+
 }  // namespace native

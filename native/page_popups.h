@@ -19,4 +19,8 @@ struct PointerPosition {
 tk::ChannelValue contextMenuEvent(const ContextMenuAsked& asked, PointerPosition pointer,
                                   bool canGoBack, bool canGoForward);
 
+// The value of the "tooltipChanged" event: {"text" (empty: hide it), "x",
+// "y" (the pointer, logical pixels)}.
+tk::ChannelValue tooltipEvent(const TooltipChanged& tooltip, PointerPosition pointer);
+
 }  // namespace native

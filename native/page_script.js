@@ -23,6 +23,7 @@
   const MAX_TITLE_LENGTH = 1024;
   const MAX_CURSOR_LENGTH = 64;
   const MAX_LINK_LENGTH = 8192;
+  const MAX_TOOLTIP_LENGTH = 1024;
   const TEXT_INPUT_TYPES = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
   const selectionOf = window.getSelection;
 
@@ -319,12 +320,34 @@
     }, { capture: true });
   }
 
+  // The tooltip: the title of the innermost element under the pointer that
+  // has one, whenever it changes; empty when the pointer leaves it. The
+  // application waits the usual delay before it shows it.
+  function watchTooltip() {
+    let lastTooltip = '';
+    function report(text) {
+      if (text !== lastTooltip) {
+        lastTooltip = text;
+        send({ kind: 'tooltip', text: wellFormed(text.slice(0, MAX_TOOLTIP_LENGTH)) });
+      }
+    }
+    window.addEventListener('mouseover', event => {
+      const target = event.composedPath()[0];
+      const element = target instanceof Element ? target : target && target.parentElement;
+      const titled = element && element.closest('[title]');
+      report(titled ? String(titled.getAttribute('title')).trim() : '');
+    }, { capture: true, passive: true });
+    document.addEventListener('mouseleave', () => report(''), { capture: true, passive: true });
+    window.addEventListener('mousedown', () => report(''), { capture: true, passive: true });
+  }
+
   // Not a document the host watches, or one we already run in.
   if (typeof binding !== 'function' || Object.prototype.hasOwnProperty.call(window, answerName)) {
     return;
   }
   watchCursor();
   watchContextMenu();
+  watchTooltip();
   acceptAnswers();
   if (isMainFrame) {
     watchTitle();

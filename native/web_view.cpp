@@ -738,6 +738,9 @@ void WebView::_onBindingCalled(const json& params) {
               contextMenuEvent(*menu, {x, y}, canGoBack, canGoForward));
     } else if (std::holds_alternative<FullscreenChanged>(message)) {
         _checkFullscreen();
+    } else if (const auto* tooltip = std::get_if<TooltipChanged>(&message)) {
+        const auto [x, y] = _input.pointer();
+        _emit(webview::calls::kTooltipChanged.data(), tooltipEvent(*tooltip, {x, y}));
     } else if (const auto* rejected = std::get_if<RejectedMessage>(&message)) {
         _reportPageProblem("page message", "Dropped a page message: " + rejected->reason);
     }

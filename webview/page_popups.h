@@ -24,4 +24,14 @@ struct ContextMenuRequest {
     bool operator==(const ContextMenuRequest&) const = default;
 };
 
+// The pointer came over an element with a title, or left it.
+struct TooltipRequest {
+    // Empty: no tooltip.
+    std::string text;
+    // The pointer, in logical pixels from the surface's top-left corner.
+    tk::Offset position;
+
+    bool operator==(const TooltipRequest&) const = default;
+};
+
 }  // namespace webview

@@ -58,4 +58,8 @@ inline constexpr std::string_view kContextMenuRequested = "contextMenuRequested"
 // navigation.
 inline constexpr std::string_view kFullscreenChanged = "fullscreenChanged";
 
+// The tooltip, an event: the pointer came over an element with a title, or
+// left it. {"text": the title, empty to hide it; "x", "y": the pointer}.
+inline constexpr std::string_view kTooltipChanged = "tooltipChanged";
+
 }  // namespace webview::calls

@@ -156,6 +156,7 @@ void WebviewController::dispose() {
     _cursors.close();
     _webMessages.close();
     _contextMenus.close();
+    _tooltips.close();
     _downloads.close();
     _fullscreens.close();
 }
@@ -279,6 +280,9 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
                            .hasSelection = value["hasSelection"].asBool(),
                            .canGoBack = value["canGoBack"].asBool(),
                            .canGoForward = value["canGoForward"].asBool()});
+    } else if (type == calls::kTooltipChanged) {
+        _tooltips.add({.text = value["text"].asString(),
+                       .position = {value["x"].asDouble(), value["y"].asDouble()}});
     } else if (type == calls::kDownloadCompleted) {
         _downloads.add({.fileName = value["fileName"].asString(), .path = value["path"].asString()});
     } else if (type == calls::kDownloadFailed) {

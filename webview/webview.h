@@ -148,6 +148,9 @@ public:
         return _contextMenus.stream();
     }
 
+    // Broadcast, as the context menu.
+    tk::Stream<TooltipRequest> tooltipChanged() const { return _tooltips.stream(); }
+
     // Answers the dialogs that pages open (alert, confirm, prompt, leaving
     // a page that asks first); without one they are dismissed unseen.
     // Replaces the earlier callback; an empty one removes it.
@@ -220,6 +223,8 @@ private:
     tk::StreamController<nlohmann::json> _webMessages{kUnwatchedBacklog};
     tk::StreamController<ContextMenuRequest> _contextMenus =
         tk::StreamController<ContextMenuRequest>::broadcast();
+    tk::StreamController<TooltipRequest> _tooltips =
+        tk::StreamController<TooltipRequest>::broadcast();
     tk::StreamController<DownloadFinished> _downloads =
         tk::StreamController<DownloadFinished>::broadcast();
     tk::StreamController<bool> _fullscreens = tk::StreamController<bool>::broadcast();

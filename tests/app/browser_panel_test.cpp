@@ -19,6 +19,7 @@
 #include "dock/layout/docking_layout.h"
 #include "app/navigator_key.h"
 #include "app/page_context_menu.h"
+#include "app/page_tooltip.h"
 #include "tests/webview/scripted_native_side.h"
 #include "toolkit/controls/app_shell.h"
 #include "toolkit/controls/buttons.h"
@@ -549,6 +550,37 @@ TEST_F(BrowserPanelTest, TheContextMenuOpensAtThePointerAndRunsTheChosenEntry) {
     tester.pump();
     EXPECT_FALSE(tester.exists(find::text("Back"))) << "a click outside left the menu open";
     EXPECT_TRUE(native.takeCalls().empty()) << "the click outside reached the page";
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+TEST_F(BrowserPanelTest, ATooltipShowsAfterTheDelayAndLetsThePointerThrough) {
+    browse();
+    const tk::Rect page = tester.rectOf(find::byType<webview::Webview>());
+    const auto tooltip = [&](const char* text) {
+        native.pushEvent("tooltipChanged",
+                         tk::ChannelValue::Map{{"text", text}, {"x", 100.0}, {"y", 100.0}});
+        tester.pump();
+    };
+    tooltip("Saves the chart");
+    tester.pump(PageTooltipArea::kTooltipDelay - std::chrono::milliseconds(50));
+    EXPECT_FALSE(tester.exists(find::text("Saves the chart"))) << "shown before the delay";
+    tester.pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(tester.exists(find::text("Saves the chart")));
+    const tk::Rect shown = tester.rectOf(find::text("Saves the chart"));
+    EXPECT_GT(shown.left, page.left + 100);
+    EXPECT_GT(shown.top, page.top + 100);
+
+    native.takeCalls();
+    tester.tap(shown.center());
+    EXPECT_THAT(native.takeCalls(), ::testing::Contains(::testing::StartsWith("setPointerButton")))
+        << "the tooltip kept the press from the page";
+
+    tooltip("");
+    EXPECT_FALSE(tester.exists(find::text("Saves the chart"))) << "stayed after the pointer left";
+    tooltip("Next");
+    tooltip("");
+    tester.pump(PageTooltipArea::kTooltipDelay * 2);
+    EXPECT_FALSE(tester.exists(find::text("Next"))) << "shown although the pointer had left";
     EXPECT_TRUE(tester.errors().empty());
 }
 

@@ -137,7 +137,7 @@ TEST(PageMessages, TitlesPermissionAsksAndWebMessagesAreRead) {
     }
 }
 
-TEST(PageMessages, AContextMenuAskIsReadWithWhatLiesUnderThePointer) {
+TEST(PageMessages, ContextMenuAsksAndTooltipsAreRead) {
     const PageMessage message = parsePageMessage(
         R"({"kind":"contextMenu","link":"https://a.test/x","editable":true,"selection":false})");
     const auto* menu = std::get_if<ContextMenuAsked>(&message);
@@ -145,6 +145,10 @@ TEST(PageMessages, AContextMenuAskIsReadWithWhatLiesUnderThePointer) {
     EXPECT_EQ(menu->link, "https://a.test/x");
     EXPECT_TRUE(menu->editable);
     EXPECT_FALSE(menu->hasSelection);
+
+    const PageMessage tooltip = parsePageMessage(R"({"kind":"tooltip","text":"Saves \u00e9"})");
+    ASSERT_TRUE(std::holds_alternative<TooltipChanged>(tooltip)) << reasonOf(tooltip);
+    EXPECT_EQ(std::get<TooltipChanged>(tooltip).text, "Saves \u00e9");
 }
 
 TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
@@ -194,6 +198,10 @@ TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
         {R"({"kind":"message","value":1,"origin":"https://bank.example"})", "unexpected field"},
         {R"({"kind":"title","title":"a","url":"https://bank.example/"})", "unexpected field"},
         {R"({"kind":"contextMenu","link":"","editable":false})", "missing field \"selection\""},
+        {R"({"kind":"tooltip","text":7})", "\"text\" is not a text"},
+        {R"({"kind":"tooltip","text":"a","x":1})", "unexpected field"},
+        {nlohmann::json{{"kind", "tooltip"}, {"text", std::string(4097, 't')}}.dump(),
+         "\"text\" is longer than 4096 bytes"},
         {R"({"kind":"contextMenu","link":"","editable":"yes","selection":false})",
          "\"editable\" and \"selection\" are not both booleans"},
         {R"({"kind":"contextMenu","link":null,"editable":false,"selection":false})",

@@ -137,6 +137,12 @@ protected:
         });
         controller->fullscreen().listen(
             [add](bool fullscreen) { add(std::string("fullscreen ") + flag(fullscreen)); });
+        controller->tooltipChanged().listen([add](const TooltipRequest& tooltip) {
+            std::ostringstream line;
+            line << "tooltip " << tooltip.text << " at " << tooltip.position.dx << ","
+                 << tooltip.position.dy;
+            add(line.str());
+        });
     }
 
     // Every request to the view, with the call that the native side must see.
@@ -434,6 +440,8 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
                                            {"canGoBack", true},
                                            {"canGoForward", false}}),
          {"menu at 12.5,40 link=https://example.org/a editable=0 selection=1 back=1 forward=0"}},
+        {event("tooltipChanged", Map{{"text", "Saves the page"}, {"x", 3.0}, {"y", 4.5}}),
+         {"tooltip Saves the page at 3,4.5"}},
         {event("popupOpened", "x"), {}},
         {event("fullscreenChanged", true), {"fullscreen 1"}},
         {event("fullscreenChanged", false), {"fullscreen 0"}},

@@ -136,6 +136,13 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<div style='position:fixed;left:0;top:350px;width:200px;height:100px' "
       "oncontextmenu='event.preventDefault()'></div><script>"
       "words.onclick = () => getSelection().selectAllChildren(words);</script>"}},
+    {"/titles",
+     {"text/html",
+      "<!doctype html><body style='margin:0'>"
+      "<div title='Outer' style='position:fixed;left:0;top:0;width:300px;height:300px'>"
+      "<span title='Inner' style='position:absolute;left:0;top:0;width:100px;height:100px;"
+      "display:block'></span><b style='position:absolute;left:150px;top:150px'>x</b></div>"
+      "</body>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -488,6 +495,21 @@ TEST_F(RealEngine, TheContextMenuIsAskedForWithWhatLiesUnderThePointer) {
                                               {"editable", c.editable},
                                               {"hasSelection", c.hasSelection}};
         EXPECT_EQ(seen.toString(), expected.toString()) << c.what;
+    }
+}
+
+// The innermost title under the pointer, and none beside every titled box.
+TEST_F(RealEngine, TheTooltipFollowsTheTitleUnderThePointer) {
+    ASSERT_TRUE(harness->load(url("/titles")));
+    const std::pair<double, const char*> cases[] = {
+        {50, "Inner"}, {200, "Outer"}, {500, ""}, {50, "Inner"}};
+    for (const auto& [at, text] : cases) {
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("setCursorPos", List{at, at}).value);
+        EXPECT_TRUE(harness->waitForEvent("tooltipChanged", from, [&](const tk::ChannelValue& v) {
+            return v["text"].asString() == text && v["x"] == tk::ChannelValue(at);
+        })) << text << "\n"
+            << harness->describeEvents(from);
     }
 }
 
