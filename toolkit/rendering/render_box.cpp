@@ -151,13 +151,24 @@ const BoxConstraints& RenderBox::constraints() const {
 }
 
 void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
-    const bool boundary = !parentUsesSize || constraints.isTight() || _parent == nullptr;
     // Laid out again in the same pass of its parent (tight at the size the
-    // first layout gave, say): the parent has read its size already, so a
-    // change inside must still reach the parent.
+    // first layout gave, say): the parent read the size of the first layout,
+    // whose constraints are kept to measure the box again when it changes.
+    // Everything laid out inside it then depends on that measure too, and
+    // leaves the measuring to it.
     const bool again = _parent != nullptr && _parentPass == _parent->_layoutPass;
-    _isRelayoutBoundary = boundary && (!again || _isRelayoutBoundary);
+    if (!again) {
+        _measuredWith.reset();
+        _parentReadSize = parentUsesSize;
+    } else if (!_measuredWith && _parentReadSize && _constraints) {
+        _measuredWith = _constraints->clone();
+        _measuredSize = _size;
+    }
     _parentPass = _parent != nullptr ? _parent->_layoutPass : 0;
+    const bool measured = _parent != nullptr && (_parent->_measuredWith || _parent->_insideMeasured);
+    _insideMeasured = measured && !_measuredWith;
+    _isRelayoutBoundary =
+        (!parentUsesSize || constraints.isTight() || _parent == nullptr) && !_insideMeasured;
     if (!_needsLayout && _constraints && _constraints->equals(constraints)) {
         return;
     }
@@ -166,7 +177,20 @@ void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
     _performLayoutGuarded(firstLayout);
 }
 
+// A boundary whose last constraints its parent derived from a first,
+// measuring layout is measured again first: a new measure means new
+// constraints, which the parent gives when it lays the box out again.
 void RenderBox::_layoutWithoutResize() {
+    if (_measuredWith && _parent != nullptr) {
+        std::unique_ptr<BoxConstraints> final = std::exchange(_constraints, _measuredWith->clone());
+        _performLayoutGuarded();
+        _constraints = std::move(final);
+        if (_size != _measuredSize) {
+            _needsLayout = true;
+            _parent->markNeedsLayout();
+            return;
+        }
+    }
     _performLayoutGuarded();
 }
 

@@ -181,6 +181,14 @@ private:
     // box's latest layout, which tells a second layout in one pass.
     unsigned _layoutPass = 0;
     unsigned _parentPass = 0;
+    // Of a box laid out more than once in one pass of its parent: the
+    // constraints of the first layout and the size it gave, which the parent
+    // read; and whether it read the size of the first.
+    std::unique_ptr<BoxConstraints> _measuredWith;
+    Size _measuredSize;
+    bool _parentReadSize = false;
+    // Laid out inside such a box, at constraints that follow from its measure.
+    bool _insideMeasured = false;
     bool _needsPaint = true;
     std::unique_ptr<Layer> _layer;
     bool _layoutFailed = false;  // painted as an error box, never hit

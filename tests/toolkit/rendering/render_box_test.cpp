@@ -39,6 +39,9 @@ protected:
         ++layouts;
         for (const RenderBoxPtr& child : children()) {
             child->layout(childConstraints.value_or(constraints().loosen()), usesChildSize);
+            if (againTightly) {
+                child->layout(BoxConstraints::tight(child->size()), usesChildSize);
+            }
         }
         setSize(constraints().constrain(preferred));
     }
@@ -47,6 +50,8 @@ protected:
 public:
     bool usesChildSize = true;
     std::optional<BoxConstraints> childConstraints;
+    // Lays every child out once more, tightly at the size it took.
+    bool againTightly = false;
 };
 
 // Logs the rectangles it is asked to fill.
@@ -125,19 +130,26 @@ TEST(RenderBoxLayout, AChildWhoseSizeTheParentIgnoresIsLaidOutAlone) {
         bool parentUsesSize;
         BoxConstraints childConstraints;
         int parentLayouts;
+        bool againTightly = false;
     };
     const Case cases[] = {
         {"size used, loose", true, BoxConstraints::loose({100, 100}), 2},
         {"size ignored", false, BoxConstraints::loose({100, 100}), 1},
         {"tight constraints", true, BoxConstraints::tight({40, 40}), 1},
+        // The tight size came from the child, whose new size the parent
+        // must hear of.
+        {"loose, then tight at the size it gave", true, BoxConstraints::loose({100, 100}), 2,
+         true},
     };
     for (const Case& c : cases) {
         Tree tree;
         tree.root->usesChildSize = c.parentUsesSize;
         tree.root->childConstraints = c.childConstraints;
+        tree.root->againTightly = c.againTightly;
         tree.root->markNeedsLayout();
         tree.owner.flushLayout();
         const int rootLayouts = tree.root->layouts;
+        tree.child->preferred = {30, 30};
         tree.child->markNeedsLayout();
         tree.owner.flushLayout();
         EXPECT_EQ(tree.root->layouts - rootLayouts + 1, c.parentLayouts) << c.name;
