@@ -275,6 +275,12 @@ std::vector<PixelRect> Compositor::composite(RenderBox& root, const PixelTarget&
         painter.paintRoot(*layer, rect);
     }
     layer->firstPieceInTarget = false;
+    // The boundary in front of the root may have painted there too.
+    for (const Layer::Piece& piece : layer->pieces()) {
+        if (Layer* child = layerOf(piece)) {
+            child->firstPieceInTarget = false;
+        }
+    }
     return damage.rects();
 }
 

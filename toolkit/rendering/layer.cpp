@@ -146,8 +146,8 @@ PixelRect Layer::opaqueArea() const {
 }
 
 LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
-                         const PixelTarget* target)
-    : _layer(layer), _devicePixelRatio(devicePixelRatio) {
+                         const PixelTarget* target, bool onlyOverAll)
+    : _layer(layer), _devicePixelRatio(devicePixelRatio), _onlyOverAll(onlyOverAll) {
     if (target != nullptr && target->pixels != nullptr && target->width == width &&
         target->height == height) {
         _directTarget = target;
@@ -263,9 +263,13 @@ CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCov
             surface->width = _layer._width;
             surface->height = _layer._height;
         }
-        if (_directTarget != nullptr && _layer._pieces.empty()) {
+        if (_directTarget != nullptr && _layer._pieces.empty() &&
+            (!_onlyOverAll || _coversLayer(opaqueCover))) {
             _startInTarget(*surface, opaqueCover);
         } else {
+            if (_onlyOverAll) {
+                _directTarget = nullptr;
+            }
             _startInSurface(*surface, opaqueCover);
         }
         surface->drawn = {};

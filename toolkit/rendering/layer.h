@@ -134,9 +134,11 @@ public:
     // unchanged. A target of the layer's size, the back buffer the root
     // layer is composited into, takes the first piece's painting directly,
     // which saves copying it there; its pixels are copied into the layer
-    // only when later pieces go over them.
+    // only when later pieces go over them. With onlyOverAll, the target
+    // holds others' pixels that it may overwrite only with a first piece
+    // that covers all of them opaquely; any other goes to the layer.
     LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
-                const PixelTarget* target = nullptr);
+                const PixelTarget* target = nullptr, bool onlyOverAll = false);
     ~LayerCanvas() override;
 
     void save() override;
@@ -199,6 +201,7 @@ private:
     Layer& _layer;
     double _devicePixelRatio;
     const PixelTarget* _directTarget = nullptr;  // while the first piece may go there
+    bool _onlyOverAll = false;
     std::vector<State> _states;
     std::vector<std::unique_ptr<Layer::Surface>> _spareSurfaces;
     std::vector<std::shared_ptr<BackdropCache>> _oldBlurs;

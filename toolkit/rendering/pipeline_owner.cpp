@@ -63,10 +63,9 @@ void PipelineOwner::requestPaint(RenderBox& boundary) {
 
 void PipelineOwner::invalidateTarget() {
     _compositor.invalidate();
-    // What the root painted straight into the old back buffer is gone.
-    const Layer* layer = _root ? _root->layer() : nullptr;
-    if (layer != nullptr && !layer->pieces().empty() && layer->pieces().front().surface &&
-        layer->pieces().front().surface->heldByTarget) {
+    // What the root, or the boundary in front of it, painted straight into
+    // the old back buffer is gone; the root's paint takes that boundary along.
+    if (_root && (_root->_heldByTarget() || _frontHeldByTarget)) {
         _root->_needsPaint = true;
         requestPaint(*_root);
     }
@@ -146,7 +145,7 @@ std::vector<PixelRect> PipelineOwner::flushPaint(const PixelTarget& target,
             const bool shown =
                 box.get() == _root.get() || (box->layer() && box->layer()->composited);
             if (box->owner() == this && box->needsPaint() && shown) {
-                box->_paintLayer(devicePixelRatio, box.get() == _root.get() ? &target : nullptr);
+                _paintBoundary(*box, target, devicePixelRatio);
             }
         }
     }
@@ -203,6 +202,41 @@ bool PipelineOwner::changedSinceShown(Offset windowPosition) const {
         }
     }
     return false;
+}
+
+void PipelineOwner::_paintBoundary(RenderBox& box, const PixelTarget& target,
+                                   double devicePixelRatio) {
+    if (&box == _root.get()) {
+        box._paintLayer(devicePixelRatio, &target);
+        _frontHeldByTarget = false;
+        return;
+    }
+    // In front of everything, a boundary that covers the whole window saves
+    // painting into a layer of its own and copying that into the back buffer,
+    // which for a window-sized layer was a good part of the frame.
+    if (&box != _frontBoundary(target)) {
+        box._paintLayer(devicePixelRatio);
+        return;
+    }
+    // The root keeps its own pixels in its layer once it shows a boundary
+    // above them, so nothing of it is lost in the back buffer.
+    box._paintLayer(devicePixelRatio, &target, true);
+    _frontHeldByTarget = box._heldByTarget();
+}
+
+RenderBox* PipelineOwner::_frontBoundary(const PixelTarget& target) const {
+    const Layer* root = _root ? _root->layer() : nullptr;
+    if (root == nullptr || _root->needsPaint() || root->pieces().empty()) {
+        return nullptr;
+    }
+    const Layer::Piece& last = root->pieces().back();
+    const RenderBoxPtr box = last.child.lock();
+    if (last.kind != Layer::Piece::Kind::child || !box || box->layer() == nullptr ||
+        box->layer()->heldBy != root || last.dx != 0 || last.dy != 0 ||
+        !last.clip.contains({0, 0, target.width, target.height})) {
+        return nullptr;
+    }
+    return box.get();
 }
 
 }  // namespace tk

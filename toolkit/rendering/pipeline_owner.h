@@ -84,6 +84,11 @@ public:
     void forgetChanges() { _changes.clear(); }
 
 private:
+    // The boundary whose layer the root shows last, at the origin, over the
+    // whole window, which may then paint straight into the back buffer.
+    RenderBox* _frontBoundary(const PixelTarget& target) const;
+    void _paintBoundary(RenderBox& box, const PixelTarget& target, double devicePixelRatio);
+
     std::function<void()> _onNeedVisualUpdate;
     RenderBoxPtr _root;
     BoxConstraints _rootConstraints = BoxConstraints::tight({0, 0});
@@ -99,6 +104,9 @@ private:
     };
     std::unordered_map<const RenderBox*, Move> _moves;
     void _settleMoves();
+    // The boundary in front of the window holds its pixels in the back
+    // buffer only; a new back buffer needs them painted again.
+    bool _frontHeldByTarget = false;
     Compositor _compositor;
     std::map<FrameCallbackId, std::function<void(Duration)>> _frameCallbacks;
     FrameCallbackId _nextFrameCallback = 1;

@@ -331,7 +331,7 @@ void RenderBox::_paintGuarded(Canvas& canvas, Offset offset) {
     _needsPaint = false;
 }
 
-void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target) {
+void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target, bool onlyOverAll) {
     if (!_layer) {
         _layer = std::make_unique<Layer>();
     }
@@ -340,14 +340,22 @@ void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target) 
     const auto pixels = [&](double logical) {
         return std::max(1, int(std::ceil(logical * devicePixelRatio)));
     };
-    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio,
-                       target);
+    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio, target,
+                       onlyOverAll);
     _paintGuarded(canvas, {});
     canvas.finish();
 }
 
 bool RenderBox::_hasLayerAt(double devicePixelRatio) const {
-    return !_needsPaint && _layer && _layer->devicePixelRatio() == devicePixelRatio;
+    // A parent painted again paints over the back buffer, where a boundary
+    // in front of the whole window may keep its pixels.
+    return !_needsPaint && _layer && _layer->devicePixelRatio() == devicePixelRatio &&
+           !_heldByTarget();
+}
+
+bool RenderBox::_heldByTarget() const {
+    return _layer && !_layer->pieces().empty() && _layer->pieces().front().surface &&
+           _layer->pieces().front().surface->heldByTarget;
 }
 
 void RenderBox::_setComposited(bool composited) {

@@ -158,10 +158,15 @@ private:
     std::vector<ChildPlace> _childPlaces() const;
     void _recordMovedChildren(const std::vector<ChildPlace>& before) const;
     void _paintGuarded(Canvas& canvas, Offset offset);
-    // Records this boundary's layer anew; the root's may start in target.
-    void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr);
-    // Whether its layer is up to date and painted at devicePixelRatio.
+    // Records this boundary's layer anew; the root's may start in target,
+    // and so may a boundary in front of the whole window when it covers it
+    // (onlyOverAll).
+    void _paintLayer(double devicePixelRatio, const PixelTarget* target = nullptr,
+                     bool onlyOverAll = false);
+    // Whether its layer is up to date, painted at devicePixelRatio, and
+    // holds its pixels itself rather than in the back buffer.
     bool _hasLayerAt(double devicePixelRatio) const;
+    bool _heldByTarget() const;
     void _setComposited(bool composited);
     bool _paintsOwnLayer() const { return _parent == nullptr || isRepaintBoundary(); }
 

@@ -286,6 +286,60 @@ TEST(RepaintBoundary, WhatALayerNoLongerPaintsIsClearedFromItsPixels) {
     }
 }
 
+// A boundary in front of the whole window paints straight into the back
+// buffer while it covers all of it, over the root's pixels there. Frame after
+// frame the window must show what one layer shows: when it covers all, when
+// it leaves the root showing again, when the root paints again beneath it,
+// and after a new back buffer.
+TEST(RepaintBoundary, ABoundaryInFrontOfTheWindowShowsWhatOneLayerShows) {
+    const Rect whole{0, 0, 100, 100};
+    struct Step {
+        const char* name;
+        std::function<void(Patch& root, PartFill& front, Window& window)> change;
+    };
+    const Step steps[] = {
+        {"first frame", [](Patch&, PartFill&, Window&) {}},
+        {"a new fill over all", [&](Patch&, PartFill& f, Window&) { f.refill(whole, kBlue); }},
+        {"a fill of the left half",
+         [](Patch&, PartFill& f, Window&) {
+             f.refill({0, 0, 50, 100}, kGreen);
+         }},
+        {"all covered again", [&](Patch&, PartFill& f, Window&) { f.refill(whole, kWhite); }},
+        {"the root painted again", [](Patch& r, PartFill&, Window&) { r.recolor(kGreen); }},
+        {"all covered after that", [&](Patch&, PartFill& f, Window&) { f.refill(whole, kBlue); }},
+        {"a new back buffer",
+         [](Patch&, PartFill&, Window& w) {
+             std::fill(w.pixels.begin(), w.pixels.end(), 0xFF654321);
+             w.owner.invalidateTarget();
+         }},
+        {"a fill of the top half",
+         [](Patch&, PartFill& f, Window&) {
+             f.refill({0, 0, 100, 50}, kRed);
+         }},
+    };
+    std::vector<std::vector<uint32_t>> frames[2];
+    for (bool boundary : {false, true}) {
+        auto root = patch(whole, kRed);
+        auto front = std::make_shared<PartFill>(whole, kWhite, boundary);
+        root->addChild(front);
+        Window window(root);
+        for (const Step& step : steps) {
+            step.change(*root, *front, window);
+            window.frame();
+            frames[boundary].push_back(window.pixels);
+        }
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto [flat, layered] = std::mismatch(frames[false][i].begin(), frames[false][i].end(),
+                                                   frames[true][i].begin());
+        if (flat != frames[false][i].end()) {
+            const auto at = flat - frames[false][i].begin();
+            ADD_FAILURE() << steps[i].name << ": pixel (" << at % 100 << ", " << at / 100 << ") is "
+                          << std::hex << *layered << " instead of " << *flat;
+        }
+    }
+}
+
 // The root paints straight into the back buffer; what goes over it there
 // must not cost it its own pixels, and a new back buffer gets them again.
 TEST(RepaintBoundary, TheRootsPixelsSurviveWhatIsCompositedOverThemAndANewBackBuffer) {
