@@ -14,10 +14,13 @@
 #include "toolkit/controls/card.h"
 #include "toolkit/controls/dialog.h"
 #include "toolkit/controls/progress_indicator.h"
+#include "toolkit/controls/text_editing.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/focus/focus_node.h"
 #include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/text.h"
 #include "webview/webview_surface.h"
 
@@ -116,48 +119,13 @@ std::unique_ptr<tk::StateBase> LoadingBar::createState() const {
     return std::make_unique<LoadingBarState>();
 }
 
-// The page as screen readers know it: a document named by its title, which
-// it listens to afresh each time the panel is made, like the loading bar.
-class PageSemantics : public tk::StatefulWidget {
-public:
-    PageSemantics(std::shared_ptr<WebviewController> controller, tk::WidgetPtr child)
-        : controller(std::move(controller)), child(std::move(child)) {}
-    std::unique_ptr<tk::StateBase> createState() const override;
-
-    const std::shared_ptr<WebviewController> controller;
-    const tk::WidgetPtr child;
-};
-
-class PageSemanticsState : public tk::State<PageSemantics> {
-public:
-    void initState() override {
-        _subscription = widget().controller->title().listen(
-            [this](const std::string& title) { setState([&] { _title = title; }); });
-    }
-
-    void dispose() override { _subscription.cancel(); }
-
-    tk::WidgetPtr build(tk::BuildContext&) override {
-        return std::make_shared<tk::Semantics>(
-            tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame, .name = _title},
-            widget().child);
-    }
-
-private:
-    std::string _title;
-    tk::StreamSubscription _subscription;
-};
-
-std::unique_ptr<tk::StateBase> PageSemantics::createState() const {
-    return std::make_unique<PageSemanticsState>();
-}
-
 // A shade darker than the panel, as browsers draw their address bars: a
 // white card hardly stands out from the panel's near-white.
 constexpr tk::CardStyle kAddressCardStyle{.color = tk::Color(0xFFE8EAED), .radius = 8};
 
 tk::WidgetPtr addressField(const std::shared_ptr<WebviewController>& controller,
-                           const std::shared_ptr<tk::TextEditingController>& textController) {
+                           const std::shared_ptr<tk::TextEditingController>& textController,
+                           const std::shared_ptr<tk::FocusNode>& focus) {
     return std::make_shared<tk::Card>(
         std::make_shared<tk::TextField>(tk::TextFieldOptions{
             .controller = textController,
@@ -167,6 +135,7 @@ tk::WidgetPtr addressField(const std::shared_ptr<WebviewController>& controller,
                 tk::icons::refresh, [controller] { controller->reload(); }, "Reload"),
             // Exactly as typed: what an address means is the engine's business.
             .onSubmitted = [controller](const std::string& text) { controller->loadUrl(text); },
+            .focusNode = focus,
         }),
         kAddressCardStyle);
 }
@@ -175,19 +144,80 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
     return std::make_shared<tk::Card>(
         std::make_shared<tk::Stack>(std::vector<tk::WidgetPtr>{
             std::make_shared<PageContextMenuArea>(
-                controller,
-                std::make_shared<PageSemantics>(
-                    controller,
-                    std::make_shared<PageTooltipArea>(
-                        controller, std::make_shared<webview::Webview>(
-                                        controller, _onPermissionRequested, kSurfaceWidth,
-                                        kSurfaceHeight)))),
+                controller, std::make_shared<PageTooltipArea>(
+                                controller, std::make_shared<webview::Webview>(
+                                                controller, _onPermissionRequested, kSurfaceWidth,
+                                                kSurfaceHeight))),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 8, .bottom = 8},
                                              std::make_shared<DownloadNotice>(controller)),
         }),
         tk::CardStyle{.color = tk::colors::transparent, .clipsChild = true});
+}
+
+// The keys the browser panel takes before whatever has the focus (the page
+// among them), as browsers do: Ctrl+L puts the focus in the address field
+// with its text selected, F5 and Ctrl+R reload.
+class BrowserKeys : public tk::StatefulWidget {
+public:
+    using Builder = std::function<tk::WidgetPtr(const std::shared_ptr<tk::FocusNode>& address)>;
+
+    BrowserKeys(std::shared_ptr<WebviewController> controller,
+                std::shared_ptr<tk::TextEditingController> textController, Builder builder)
+        : controller(std::move(controller)),
+          textController(std::move(textController)),
+          builder(std::move(builder)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const std::shared_ptr<WebviewController> controller;
+    const std::shared_ptr<tk::TextEditingController> textController;
+    const Builder builder;
+};
+
+class BrowserKeysState : public tk::State<BrowserKeys> {
+public:
+    void initState() override {
+        _scope->onShortcut = [this](const tk::KeyEvent& event) { return _onShortcut(event); };
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        return std::make_shared<tk::FocusScope>(_scope, widget().builder(_address));
+    }
+
+private:
+    bool _onShortcut(const tk::KeyEvent& event) {
+        using Key = tk::KeyEvent::Key;
+        if (event.alt || event.meta || event.shift) {
+            return false;
+        }
+        // The whole key is taken, its release too, so that the page never
+        // hears half of it.
+        const bool down = event.kind == tk::KeyEvent::Kind::down;
+        if (event.ctrl && event.key == Key::l) {
+            if (!down) {
+                return true;
+            }
+            const std::string text = widget().textController->value().text;
+            widget().textController->setValue({text, tk::TextSelection{0, text.size()}});
+            tk::requestFocus(*_address, context());
+            return true;
+        }
+        if ((!event.ctrl && event.key == Key::f5) || (event.ctrl && event.key == Key::r)) {
+            if (down) {
+                widget().controller->reload();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    const std::shared_ptr<tk::FocusScopeNode> _scope = std::make_shared<tk::FocusScopeNode>();
+    const std::shared_ptr<tk::FocusNode> _address = std::make_shared<tk::FocusNode>();
+};
+
+std::unique_ptr<tk::StateBase> BrowserKeys::createState() const {
+    return std::make_unique<BrowserKeysState>();
 }
 
 }  // namespace
@@ -198,14 +228,18 @@ tk::WidgetPtr compositeView(const std::shared_ptr<WebviewController>& controller
         return std::make_shared<tk::Text>(
             "Not Initialized", tk::TextStyle{.fontSize = 24, .fontWeight = tk::FontWeight::w900});
     }
-    return std::make_shared<tk::Padding>(
-        tk::EdgeInsets::all(20),
-        std::make_shared<tk::Column>(
-            std::vector<tk::WidgetPtr>{
-                addressField(controller, textController),
-                std::make_shared<tk::Expanded>(page(controller)),
-            },
-            tk::MainAxisAlignment::start, tk::CrossAxisAlignment::stretch));
+    return std::make_shared<BrowserKeys>(
+        controller, textController,
+        [controller, textController](const std::shared_ptr<tk::FocusNode>& address) {
+            return std::make_shared<tk::Padding>(
+                tk::EdgeInsets::all(20),
+                std::make_shared<tk::Column>(
+                    std::vector<tk::WidgetPtr>{
+                        addressField(controller, textController, address),
+                        std::make_shared<tk::Expanded>(page(controller)),
+                    },
+                    tk::MainAxisAlignment::start, tk::CrossAxisAlignment::stretch));
+        });
 }
 
 tk::Future<void> initPlatformState(const std::shared_ptr<WebviewController>& controller,

@@ -8,6 +8,7 @@
 #include "split/multi_split_view.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 
 namespace dock {
 namespace {
@@ -17,6 +18,15 @@ public:
     void initState() override {
         _dragSubscription = dragModel->addListener([this] { _forceRebuild(); });
         _subscribe(widget().layout);
+        // Escape ends a drag: the drop zones go, and the release drops nothing.
+        _scope->onShortcut = [this](const tk::KeyEvent& event) {
+            if (event.key != tk::KeyEvent::Key::escape || event.kind == tk::KeyEvent::Kind::up ||
+                !dragModel->enable()) {
+                return false;
+            }
+            dragModel->setEnable(false);
+            return true;
+        };
     }
 
     void didUpdateWidget(const Docking&) override {
@@ -33,16 +43,19 @@ public:
 
     tk::WidgetPtr build(tk::BuildContext&) override {
         const DockingLayout& layout = *widget().layout;
+        tk::WidgetPtr shown;
         if (const std::shared_ptr<DropArea>& maximized = layout.maximizedArea()) {
-            return _buildArea(std::dynamic_pointer_cast<DockingArea>(maximized));
+            shown = _buildArea(std::dynamic_pointer_cast<DockingArea>(maximized));
+        } else if (!layout.root()) {
+            shown = tk::SizedBox::shrink();
+        } else {
+            shown = _buildArea(layout.root());
         }
-        if (!layout.root()) {
-            return tk::SizedBox::shrink();
-        }
-        return _buildArea(layout.root());
+        return std::make_shared<tk::FocusScope>(_scope, std::move(shown));
     }
 
     const std::shared_ptr<DockingDrag> dragModel = std::make_shared<DockingDrag>();
+    const std::shared_ptr<tk::FocusScopeNode> _scope = std::make_shared<tk::FocusScopeNode>();
 
 private:
     void _subscribe(std::shared_ptr<DockingLayout> layout) {

@@ -1,7 +1,6 @@
 #include "tabs/tab_button_widget.h"
 
 #include "toolkit/controls/pressable.h"
-#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 
 namespace tabs {
@@ -27,16 +26,11 @@ tk::WidgetPtr TabButtonWidget::build(tk::BuildContext& context) const {
     }
     // The press surface stays in place while disabled, so the hover state
     // survives until the button is enabled again.
-    tk::SemanticsProperties semantics{
-        .role = tk::SemanticsRole::button, .name = button.name, .enabled = bool(onTap)};
-    if (onTap) {
-        semantics.actions.push_back({"press", onTap});
-    }
-    return std::make_shared<tk::Semantics>(
-        std::move(semantics),
-        std::make_shared<tk::Pressable>(std::move(onTap), [self, active](bool hovered, bool) {
-            return self->_look(active, hovered);
-        }));
+    return std::make_shared<tk::Pressable>(
+        std::move(onTap),
+        [self, active](bool hovered, bool) { return self->_look(active, hovered); }, nullptr,
+        tk::SemanticsProperties{.role = tk::SemanticsRole::button, .name = button.name},
+        options.tabStop);
 }
 
 tk::WidgetPtr TabButtonWidget::_look(bool active, bool hovering) const {

@@ -26,6 +26,9 @@ public:
         std::optional<tk::EdgeInsets> padding;
         // Behind the icon while the mouse is over an enabled button.
         std::optional<tk::BoxDecoration> hoverDecoration;
+        // The buttons of a tab are pressed by the keys of the tab strip
+        // (Delete closes), not reached by Tab.
+        bool tabStop = true;
     };
 
     TabButtonWidget(TabbedViewData data, TabButton button, double iconSize, Options options,

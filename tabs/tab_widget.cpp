@@ -9,23 +9,13 @@
 #include "tabs/theme/tabbed_view_theme.h"
 #include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
 
 namespace tabs {
 namespace {
-
-// Only an answer of true lets the close proceed.
-void closeTab(const TabbedViewData& data, int index) {
-    if (data.tabCloseInterceptor() && !data.tabCloseInterceptor()(index)) {
-        return;
-    }
-    const std::shared_ptr<TabData> removed = data.controller()->removeTab(index);
-    if (data.onTabClose()) {
-        data.onTabClose()(index, removed);
-    }
-}
 
 // The label, the tab's buttons and the close button, in that order.
 std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index, bool selected,
@@ -44,6 +34,7 @@ std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index,
         .disabledColor = theme.disabledButtonColor(),
         .padding = theme.buttonPadding(),
         .hoverDecoration = theme.hoverButtonBackground(),
+        .tabStop = false,
     };
     const auto addButton = [&](TabButton button) {
         children.push_back(std::make_shared<TabButtonWidget>(
@@ -64,10 +55,14 @@ std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index,
 
 // A page tab that can be selected, closed when closable, and pressed through
 // its named buttons (maximize, restore) as a click would.
-tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool selected) {
+tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool selected,
+                                    bool focused) {
     const TabData& tab = *data.controller()->tabs().at(static_cast<size_t>(index));
-    tk::SemanticsProperties semantics{
-        .role = tk::SemanticsRole::pageTab, .name = tab.semanticLabel(), .selected = selected};
+    tk::SemanticsProperties semantics{.role = tk::SemanticsRole::pageTab,
+                                      .name = tab.semanticLabel(),
+                                      .selected = selected,
+                                      .focusable = true,
+                                      .focused = focused};
     semantics.actions.push_back({"select", [controller = data.controller(), index] {
                                      controller->setSelectedIndex(index);
                                  }});
@@ -89,13 +84,25 @@ tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool 
 
 }  // namespace
 
+// Only an answer of true lets the close proceed.
+void closeTab(const TabbedViewData& data, int index) {
+    if (data.tabCloseInterceptor() && !data.tabCloseInterceptor()(index)) {
+        return;
+    }
+    const std::shared_ptr<TabData> removed = data.controller()->removeTab(index);
+    if (data.onTabClose()) {
+        data.onTabClose()(index, removed);
+    }
+}
+
 TabWidget::TabWidget(int index, TabStatus status, TabbedViewData data,
-                     UpdateHighlightedIndex updateHighlightedIndex, tk::KeyPtr key)
+                     UpdateHighlightedIndex updateHighlightedIndex, bool focused, tk::KeyPtr key)
     : tk::StatelessWidget(std::move(key)),
       index(index),
       status(status),
       data(std::move(data)),
-      updateHighlightedIndex(std::move(updateHighlightedIndex)) {}
+      updateHighlightedIndex(std::move(updateHighlightedIndex)),
+      focused(focused) {}
 
 tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const TabThemeData& theme = TabbedViewTheme::of(context)->tab;
@@ -104,8 +111,8 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const TabAppearance look = resolveTabAppearance(theme, status, children.size() == 1);
     const tk::WidgetPtr row = std::make_shared<tk::ClipRect>(
         std::make_shared<FlowLayout>(std::move(children), true, VerticalAlignment::center));
-    const tk::WidgetPtr box =
-        borderedBox(look.decoration, std::make_shared<tk::Padding>(look.padding, row));
+    const tk::WidgetPtr box = std::make_shared<tk::FocusRing>(
+        focused, borderedBox(look.decoration, std::make_shared<tk::Padding>(look.padding, row)));
     const tk::WidgetPtr tapped = std::make_shared<tk::GestureDetector>(
         tk::GestureHandlers{.onTap = [controller = data.controller(),
                                       index = index] { controller->setSelectedIndex(index); }},
@@ -124,7 +131,8 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
         tapped);
     const std::shared_ptr<TabData>& tab = data.controller()->tabs().at(size_t(index));
     return data.draggableTabBuilder()(
-        index, tab, std::make_shared<tk::Semantics>(semanticsOf(data, index, selected), hovered));
+        index, tab,
+        std::make_shared<tk::Semantics>(semanticsOf(data, index, selected, focused), hovered));
 }
 
 }  // namespace tabs

@@ -18,14 +18,22 @@ class TabWidget : public tk::StatelessWidget {
 public:
     using UpdateHighlightedIndex = std::function<void(std::optional<int> index)>;
 
+    // focused: the tab strip has the keyboard focus on this tab, which shows
+    // the focus ring.
     TabWidget(int index, TabStatus status, TabbedViewData data,
-              UpdateHighlightedIndex updateHighlightedIndex, tk::KeyPtr key = nullptr);
+              UpdateHighlightedIndex updateHighlightedIndex, bool focused = false,
+              tk::KeyPtr key = nullptr);
     tk::WidgetPtr build(tk::BuildContext& context) const override;
 
     const int index;
     const TabStatus status;
     const TabbedViewData data;
     const UpdateHighlightedIndex updateHighlightedIndex;
+    const bool focused;
 };
+
+// Closes the tab as its close button does: only when the interceptor, if
+// any, answers true.
+void closeTab(const TabbedViewData& data, int index);
 
 }  // namespace tabs

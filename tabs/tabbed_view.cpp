@@ -5,7 +5,9 @@
 #include "tabs/content_area.h"
 #include "tabs/tabs_area.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/focus/focus_manager.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 
 namespace tabs {
 namespace {
@@ -31,7 +33,10 @@ public:
 
 class TabbedViewState : public tk::State<TabbedView> {
 public:
-    void initState() override { _subscribe(); }
+    void initState() override {
+        _subscribe();
+        _scope->onShortcut = [this](const tk::KeyEvent& event) { return _onShortcut(event); };
+    }
 
     void didUpdateWidget(const TabbedView& oldWidget) override {
         if (oldWidget.options.controller != widget().options.controller) {
@@ -59,12 +64,15 @@ public:
                     }
                 },
         });
-        return std::make_shared<tk::CustomMultiChildLayout>(
-            std::make_shared<TabbedViewLayout>(),
-            std::vector<tk::WidgetPtr>{
-                std::make_shared<tk::LayoutId>(kTabsAreaId, std::make_shared<TabsArea>(data)),
-                std::make_shared<tk::LayoutId>(kContentAreaId, std::make_shared<ContentArea>(data)),
-            });
+        return std::make_shared<tk::FocusScope>(
+            _scope,
+            std::make_shared<tk::CustomMultiChildLayout>(
+                std::make_shared<TabbedViewLayout>(),
+                std::vector<tk::WidgetPtr>{
+                    std::make_shared<tk::LayoutId>(kTabsAreaId, std::make_shared<TabsArea>(data)),
+                    std::make_shared<tk::LayoutId>(kContentAreaId,
+                                                   std::make_shared<ContentArea>(data)),
+                }));
     }
 
 private:
@@ -92,6 +100,41 @@ private:
         }
     }
 
+    // Taken before whatever has the focus, the page among them: Ctrl+Tab
+    // and Ctrl+Shift+Tab switch the tabs of the view that holds the focus,
+    // Escape closes an open menu.
+    bool _onShortcut(const tk::KeyEvent& event) {
+        const bool down = event.kind != tk::KeyEvent::Kind::up;
+        if (event.alt || event.meta) {
+            return false;
+        }
+        if (down && event.key == tk::KeyEvent::Key::escape && !event.ctrl &&
+            !_menuItems->empty()) {
+            _setMenuItems({});
+            return true;
+        }
+        if (event.key != tk::KeyEvent::Key::tab || !event.ctrl || !_holdsFocus()) {
+            return false;
+        }
+        // Its release too, so that the page never hears half of the key.
+        if (!down) {
+            return true;
+        }
+        TabbedViewController& controller = *widget().options.controller;
+        const int count = int(controller.tabs().size());
+        if (count > 1) {
+            const int at = controller.selectedIndex().value_or(0);
+            controller.setSelectedIndex((at + (event.shift ? count - 1 : 1)) % count);
+        }
+        return true;
+    }
+
+    bool _holdsFocus() const {
+        const tk::FocusManager* manager = _scope->manager();
+        const tk::FocusNode* focused = manager == nullptr ? nullptr : manager->primaryFocus();
+        return focused != nullptr && _scope->contains(*focused);
+    }
+
     void _setMenuItems(MenuItemList items) {
         setState([&] { _menuItems = std::make_shared<MenuItemList>(std::move(items)); });
     }
@@ -100,6 +143,7 @@ private:
     std::shared_ptr<MenuItemList> _menuItems = std::make_shared<MenuItemList>();
     tk::ListenerHandle _subscription = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    const std::shared_ptr<tk::FocusScopeNode> _scope = std::make_shared<tk::FocusScopeNode>();
 };
 
 }  // namespace

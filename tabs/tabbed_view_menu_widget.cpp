@@ -1,13 +1,20 @@
 #include "tabs/tabbed_view_menu_widget.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "tabs/bordered_box.h"
 #include "tabs/theme/tabbed_view_theme.h"
-#include "toolkit/widgets/basic.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/list_view.h"
 #include "toolkit/controls/pressable.h"
+#include "toolkit/focus/focus_manager.h"
+#include "toolkit/focus/traversal.h"
+#include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/binding.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/text.h"
 
 namespace tabs {
@@ -86,6 +93,70 @@ private:
     std::shared_ptr<const TabbedViewThemeData> _theme;
 };
 
+// The entries are one group of Tab stops, which Up and Down walk through.
+// A menu opened while the focus is in its tabbed view (from the keyboard)
+// gives its first entry the focus.
+class MenuFocus : public tk::StatefulWidget {
+public:
+    explicit MenuFocus(tk::WidgetPtr child) : child(std::move(child)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const tk::WidgetPtr child;
+};
+
+class MenuFocusState : public tk::State<MenuFocus> {
+public:
+    void initState() override {
+        _scope->onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
+        const tk::FocusScopeNode& around = tk::nearestFocusScope(context());
+        const tk::FocusManager* manager = around.manager();
+        if (manager != nullptr && manager->primaryFocus() != nullptr &&
+            around.contains(*manager->primaryFocus())) {
+            context().binding().addPostFrameCallback([this, alive = std::weak_ptr<bool>(_alive)] {
+                if (!alive.expired()) {
+                    _step(1);
+                }
+            });
+        }
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        return std::make_shared<tk::FocusScope>(_scope, widget().child);
+    }
+
+private:
+    bool _onKey(const tk::KeyEvent& event) {
+        if (event.kind == tk::KeyEvent::Kind::up || event.ctrl || event.alt || event.meta ||
+            (event.key != tk::KeyEvent::Key::up && event.key != tk::KeyEvent::Key::down)) {
+            return false;
+        }
+        _step(event.key == tk::KeyEvent::Key::down ? 1 : -1);
+        return true;
+    }
+
+    void _step(int step) {
+        const std::vector<tk::FocusNode*> entries = tk::traversalOrder(*_scope);
+        if (entries.empty()) {
+            return;
+        }
+        const tk::FocusManager* manager = _scope->manager();
+        const auto at = std::find(entries.begin(), entries.end(),
+                                  manager == nullptr ? nullptr : manager->primaryFocus());
+        const int count = int(entries.size());
+        const int next = at == entries.end()
+                             ? (step > 0 ? 0 : count - 1)
+                             : std::clamp(int(at - entries.begin()) + step, 0, count - 1);
+        entries[size_t(next)]->requestFocus();
+    }
+
+    const std::shared_ptr<tk::FocusScopeNode> _scope = std::make_shared<tk::FocusScopeNode>();
+    const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+std::unique_ptr<tk::StateBase> MenuFocus::createState() const {
+    return std::make_unique<MenuFocusState>();
+}
+
 }  // namespace
 
 TabbedViewMenuWidget::TabbedViewMenuWidget(TabbedViewData data, tk::KeyPtr key)
@@ -101,7 +172,8 @@ tk::WidgetPtr TabbedViewMenuWidget::build(tk::BuildContext& context) const {
     return std::make_shared<tk::Padding>(
         menu.margin(),
         borderedBox(tk::BoxDecoration{.color = menu.color(), .border = menu.border()},
-                    std::make_shared<tk::DefaultTextStyle>(menu.textStyle(), list)));
+                    std::make_shared<MenuFocus>(
+                        std::make_shared<tk::DefaultTextStyle>(menu.textStyle(), list))));
 }
 
 }  // namespace tabs

@@ -133,7 +133,7 @@ public:
     tk::Stream<WebErrorStatus> onLoadError() const { return _loadErrors.stream(); }
     tk::Stream<HistoryChanged> historyChanged() const { return _histories.stream(); }
     tk::Stream<std::string> securityStateChanged() const { return _securityStates.stream(); }
-    // Served like loadingState: the browser panel names its page by it.
+    // Served like loadingState: the surface names its page by it.
     tk::Stream<std::string> title() const { return _titles.stream(); }
     // Decoded JSON documents; a message that is not JSON arrives as an error.
     tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }

@@ -8,6 +8,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/platform/window.h"
 #include "toolkit/rendering/render_box.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/focus.h"
@@ -52,6 +53,11 @@ public:
                 }
             }
         });
+        _titleSubscription = _controller().title().listen(
+            [this](const std::string& title) { setState([&] { _title = title; }); });
+        // A stop of Tab traversal; Tab inside the page is the page's own.
+        _focusNode.traversalRect = [this] { return tk::windowRectOf(context()); };
+        tk::attachFocus(_focusNode, context());
         _cursorSubscription = _controller()._cursor().listen(
             [this](tk::MouseCursor cursor) { setState([&] { _currentCursor = cursor; }); });
         _focusNode.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
@@ -61,6 +67,7 @@ public:
         // The focus also leaves for a dialog and comes back when it closes:
         // typing goes on where it was.
         _focusNode.onFocusChange = [this](bool focused) {
+            setState();  // for screen readers
             tk::Window& window = context().binding().window();
             if (focused) {
                 window.startTextInput(_caretRect);
@@ -72,12 +79,19 @@ public:
 
     void dispose() override {
         _cursorSubscription.cancel();
+        _titleSubscription.cancel();
         _focusNode.unfocus();
         _alive.reset();
     }
 
     tk::WidgetPtr build(tk::BuildContext&) override {
-        return std::make_shared<tk::SizedBox>(widget().width, widget().height, _buildInner(), _key);
+        // Screen readers know the page as a document named by its title.
+        return std::make_shared<tk::Semantics>(
+            tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame,
+                                    .name = _title,
+                                    .focusable = true,
+                                    .focused = _focusNode.hasFocus()},
+            std::make_shared<tk::SizedBox>(widget().width, widget().height, _buildInner(), _key));
     }
 
 private:
@@ -252,6 +266,8 @@ private:
     tk::PointerDeviceKind _pointerKind = tk::PointerDeviceKind::unknown;
     tk::MouseCursor _currentCursor = tk::MouseCursor::basic;
     tk::StreamSubscription _cursorSubscription;
+    tk::StreamSubscription _titleSubscription;
+    std::string _title;
     tk::FocusNode _focusNode;
     tk::Rect _caretRect;
     // Shared with the replies, which may come after the state is gone.

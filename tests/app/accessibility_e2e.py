@@ -87,7 +87,7 @@ def check_tabs():
         selected = "selected" in states(tab)
         if selected != (number not in (4, 5)):
             raise NotYet(f"tab {number} is {'' if selected else 'not '}selected")
-        if not {"selectable"} <= states(tab):
+        if not {"selectable", "focusable"} <= states(tab):
             raise NotYet(f"tab {number} has the states {sorted(states(tab))}")
         wanted = ["select"] + (["close"] if number != 2 else [])
         if actions(tab)[:len(wanted)] != wanted:

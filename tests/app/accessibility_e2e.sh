@@ -3,8 +3,9 @@
 # program with the real browser engine in a real X window, on a session bus
 # and the accessibility bus of its own, read and driven through AT-SPI2 by
 # accessibility_e2e.py: the tabs with their roles and states, the address
-# field, the "Reload" button, the permission dialog's text and buttons, and a
-# panel closed through the accessible "Close" button of its tab.
+# field, the "Reload" button, where the focus goes with Shift+Tab, Ctrl+Tab,
+# Ctrl+L and Tab, the permission dialog's text and buttons, and a panel closed
+# through the accessible "Close" button of its tab.
 #
 # Usage: accessibility_e2e.sh <workspace executable>
 # It runs on an X server and a session bus of its own (see e2e_common.sh).
@@ -44,6 +45,22 @@ e2e_start '^Workspace$' env TMPDIR="$shots/tmp" "$app"
 step address "https://charts.workspace.test/chart/"
 step tabs
 step button Reload
+
+# The keyboard, before a click gives the page the keys: backwards from
+# nothing, Shift+Tab reaches the group's strip on its selected tab; Ctrl+Tab
+# switches the group to its next tab, which the focus follows; Ctrl+L puts
+# the focus in the address field with the address selected; Tab goes on to
+# the "Reload" button.
+xdotool windowfocus --sync "$window"
+xdotool key shift+Tab shift+Tab shift+Tab
+step focused "page tab" 3
+xdotool key ctrl+Tab
+step focused "page tab" 4
+xdotool key ctrl+l
+step focused entry URL
+step selected-text "https://charts.workspace.test/chart/"
+xdotool key Tab
+step focused "push button" Reload
 
 # The page's camera button asks for the camera.
 camera_button() {

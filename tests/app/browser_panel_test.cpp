@@ -15,19 +15,19 @@
 
 #include "app/download_notice.h"
 #include "app/my_app.h"
-#include "dock/docking.h"
-#include "dock/layout/docking_layout.h"
 #include "app/navigator_key.h"
 #include "app/page_context_menu.h"
 #include "app/page_tooltip.h"
+#include "dock/docking.h"
+#include "dock/layout/docking_layout.h"
 #include "tests/webview/scripted_native_side.h"
 #include "toolkit/controls/app_shell.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/dialog.h"
 #include "toolkit/controls/progress_indicator.h"
 #include "toolkit/controls/text_field.h"
-#include "toolkit/testing/widget_tester.h"
 #include "toolkit/rendering/paragraph.h"
+#include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 #include "webview/webview_surface.h"
@@ -316,16 +316,14 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
         tester.pump();
     };
     const std::vector<Case> cases = {
-        {"a file in a folder",
-         false,
+        {"a file in a folder", false,
          [&] {
              tap("docs");
              tap("b.txt");
              tap("Open");
          },
          listOf({"docs/b.txt"})},
-        {"a second click on a file takes it away again",
-         true,
+        {"a second click on a file takes it away again", true,
          [&] {
              tap("a.txt");
              tap("c.txt");
@@ -333,8 +331,7 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
              tap("Open");
          },
          listOf({"c.txt"})},
-        {"two files",
-         true,
+        {"two files", true,
          [&] {
              tap("c.txt");
              tap("a.txt");
@@ -343,8 +340,7 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
          listOf({"a.txt", "c.txt"})},
         {"a path typed into the field", false, [&] { typePath((home / "docs/b.txt").string()); },
          listOf({"docs/b.txt"})},
-        {"a folder typed, then up and a file",
-         false,
+        {"a folder typed, then up and a file", false,
          [&] {
              typePath((home / "docs").string());
              EXPECT_FALSE(tester.exists(find::text("a.txt")));
@@ -354,8 +350,7 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
          },
          listOf({"a.txt"})},
         {"Cancel", false, [&] { tap("Cancel"); }, "null"},
-        {"Open without a file does nothing until one is chosen",
-         false,
+        {"Open without a file does nothing until one is chosen", false,
          [&] {
              tap("Open");
              tap("a.txt");
@@ -373,7 +368,8 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
         EXPECT_FALSE(tester.exists(find::text(".hidden"))) << "hidden entries are left out";
         c.choose();
         EXPECT_EQ(answer, c.answer) << c.name;
-        EXPECT_FALSE(tester.exists(find::text("Open File")) || tester.exists(find::text("Open Files")))
+        EXPECT_FALSE(tester.exists(find::text("Open File")) ||
+                     tester.exists(find::text("Open Files")))
             << c.name;
     }
     // A path that names nothing says so and keeps the dialog.
@@ -425,7 +421,10 @@ TEST_F(BrowserPanelTest, APageDialogIsAnsweredByTheUserInADialog) {
         {"prompt, Escape", dialog(2, "Name?", "Bob"), "Name?", true,
          [](tk::WidgetTester& t) { t.sendKey(tk::KeyEvent::Key::escape); }, reply(false, "")},
         {"confirm, a tap beside it", dialog(1, "Delete it?", ""), "Delete it?", true,
-         [](tk::WidgetTester& t) { t.tap({5, 5}); }, reply(false, "")},
+         [](tk::WidgetTester& t) {
+             t.tap({5, 5});
+         },
+         reply(false, "")},
         {"leaving", dialog(3, "", ""), "Leave this page? Changes that you made may not be saved.",
          true, [](tk::WidgetTester& t) { t.tap(find::text("OK")); }, reply(true, "")},
     };
@@ -486,20 +485,17 @@ TEST(PageContextMenu, EntriesFollowWhatLiesUnderThePointer) {
     } cases[] = {
         {"the page", request(false, false, "", true), history},
         {"selected text", request(false, true, "", true), with({{"Copy", copy, true}})},
-        {"a field",
-         request(true, false, "", true),
+        {"a field", request(true, false, "", true),
          with({{"Cut", cut, false},
                {"Copy", copy, false},
                {"Paste", paste, true},
                {"Select all", selectAll, true}})},
-        {"a field with a selection",
-         request(true, true, "", true),
+        {"a field with a selection", request(true, true, "", true),
          with({{"Cut", cut, true},
                {"Copy", copy, true},
                {"Paste", paste, true},
                {"Select all", selectAll, true}})},
-        {"a link",
-         request(false, false, "https://a.test/", true),
+        {"a link", request(false, false, "https://a.test/", true),
          with({{"Copy link address", copyLinkAddress, true}})},
         {"at the start of the history",
          request(false, false, "", false),
@@ -724,7 +720,8 @@ TEST_F(BrowserPanelTest, ThePromptShowsItsWholeQuestion) {
         tester.pump();
         const tk::Finder question =
             find::text("WebView has requested permission '" + toString(kind) + "'");
-        const auto& paragraph = static_cast<const tk::RenderParagraph&>(tester.renderBoxOf(question));
+        const auto& paragraph =
+            static_cast<const tk::RenderParagraph&>(tester.renderBoxOf(question));
         EXPECT_FALSE(paragraph.isEllipsized()) << toString(kind);
         const tk::Rect text = tester.rectOf(question);
         const tk::Rect dialog = tester.rectOf(find::byType<tk::AlertDialog>());
@@ -761,14 +758,13 @@ TEST_F(BrowserPanelTest, TheLoadingBarShowsWhileThePageLoadsAndLetsPointersThrou
 TEST_F(BrowserPanelTest, AFinishedDownloadIsNoticedOverThePageForAWhile) {
     browse();
     const std::string done = "Downloaded report (1).txt";
-    native.pushEvent("downloadCompleted",
-                     tk::ChannelValue::Map{{"fileName", "report (1).txt"}, {"path", "/d/report (1).txt"}});
+    native.pushEvent("downloadCompleted", tk::ChannelValue::Map{{"fileName", "report (1).txt"},
+                                                                {"path", "/d/report (1).txt"}});
     tester.pump();
     ASSERT_TRUE(tester.exists(find::text(done)));
     const tk::Rect notice = tester.rectOf(find::text(done));
     const tk::Rect card = pageCard();
-    EXPECT_EQ(card.intersect(notice), notice)
-        << "the notice lies over the page";
+    EXPECT_EQ(card.intersect(notice), notice) << "the notice lies over the page";
     EXPECT_GT(notice.top, card.top + card.height() / 2) << "at the page's bottom";
     tester.pump(DownloadNotice::kShownFor);
     EXPECT_FALSE(tester.exists(find::text(done))) << "it goes after a while";
@@ -954,6 +950,36 @@ TEST(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) 
 
     tester.pumpWidget(tk::SizedBox::shrink());
     webview::setPluginMessenger(nullptr);
+}
+
+// Keys the panel takes before whatever has the focus, even the page: Ctrl+L
+// selects the whole address in a focused address field, F5 and Ctrl+R
+// reload; other keys, Tab among them, go to the focused page.
+TEST_F(BrowserPanelTest, ShortcutsComeBeforeThePageAndTheRestGoesToIt) {
+    browse();
+    root.text->setText("https://example.test/");
+    tester.tap(find::byType<webview::Webview>());
+    native.takeCalls();
+    const auto press = [&](tk::KeyEvent::Key key, bool ctrl) {
+        tester.binding().handleKeyEvent(
+            {.kind = tk::KeyEvent::Kind::down, .key = key, .ctrl = ctrl});
+        tester.binding().handleKeyEvent({.kind = tk::KeyEvent::Kind::up, .key = key, .ctrl = ctrl});
+        tester.pump();
+    };
+    press(tk::KeyEvent::Key::f5, false);
+    press(tk::KeyEvent::Key::r, true);
+    EXPECT_EQ(native.takeCalls(), (Calls{"reload null", "reload null"}));
+
+    press(tk::KeyEvent::Key::tab, false);
+    const Calls toPage = native.takeCalls();
+    ASSERT_EQ(toPage.size(), 2u) << "the page hears Tab down and up";
+
+    press(tk::KeyEvent::Key::l, true);
+    EXPECT_TRUE(native.takeCalls().empty()) << "Ctrl+L is not the page's";
+    EXPECT_EQ(root.text->value(),
+              (tk::TextEditingValue{"https://example.test/", tk::TextSelection{0, 21}}));
+    tester.enterText("x");
+    EXPECT_EQ(root.text->value().text, "x") << "the address field has the focus";
 }
 
 }  // namespace

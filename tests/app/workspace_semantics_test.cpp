@@ -73,6 +73,13 @@ protected:
         return names;
     }
 
+    void press(tk::KeyEvent::Key key, bool shift = false) {
+        for (const auto kind : {tk::KeyEvent::Kind::down, tk::KeyEvent::Kind::up}) {
+            tester.binding().handleKeyEvent({.kind = kind, .key = key, .shift = shift});
+        }
+        tester.pump();
+    }
+
     void act(const std::string& tabName, const std::string& action) {
         ASSERT_TRUE(tree.performAction(tab(tabName).id, action)) << action << " on " << tabName;
         tester.pump();
@@ -115,6 +122,50 @@ TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
     EXPECT_EQ(tab("3").actions, (std::vector<std::string>{"select", "close", "restore"}));
     act("3", "restore");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
+    EXPECT_TRUE(tester.errors().empty());
+}
+
+// Tab walks the workspace in reading order: the strips of the top row, the
+// address field's row, the group's strip and its button, the strip of 6.
+// The focus on a tab stays with its panel when a drop moves the panel.
+TEST_F(WorkspaceSemanticsTest, TabWalksTheWorkspaceAndTheFocusMovesWithADroppedPanel) {
+    const auto focusedName = [&] {
+        const std::optional<int> id = tree.focusedId();
+        return id ? toString(tree.node(*id)->role) + " " + tree.node(*id)->name : "nothing";
+    };
+    std::vector<std::string> stops;
+    for (int i = 0; i < 6; ++i) {
+        press(tk::KeyEvent::Key::tab);
+        stops.push_back(focusedName());
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"pageTab Browser", "pageTab 1", "pageTab 2",
+                                               "pageTab 3", "button Maximize", "pageTab 6"}));
+    press(tk::KeyEvent::Key::tab, true);
+    press(tk::KeyEvent::Key::tab, true);
+    press(tk::KeyEvent::Key::right);
+    EXPECT_EQ(focusedName(), "pageTab 4");
+
+    const tk::Rect from = tab("4").bounds;
+    const tk::Rect six = tab("6").bounds;
+    tester.down({from.left + 6, from.center().dy});
+    tester.moveTo({from.left + 26, from.center().dy});
+    tester.moveTo({six.left + 80, six.bottom + 100});
+    tester.up();
+    ASSERT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4* | 6*");
+    EXPECT_EQ(focusedName(), "pageTab 4");
+}
+
+// Escape ends a drag: the drop zones go and the release moves nothing.
+TEST_F(WorkspaceSemanticsTest, EscapeEndsADrag) {
+    const tk::Rect from = tab("4").bounds;
+    const tk::Rect six = tab("6").bounds;
+    tester.down({from.left + 6, from.center().dy});
+    tester.moveTo({from.left + 26, from.center().dy});
+    tester.moveTo({six.left + 80, six.bottom + 100});
+    press(tk::KeyEvent::Key::escape);
+    tester.moveTo({six.left + 82, six.bottom + 100});
+    tester.up();
+    EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 4 5 | 6*");
     EXPECT_TRUE(tester.errors().empty());
 }
 

@@ -562,8 +562,8 @@ TEST(TabbedView, ASelectionCallbackThatThrowsIsReportedAndTheSelectedTabShows) {
 TEST(TabbedView, ATabRelabelledThroughANewControllerIsAsWideAsInANewView) {
     const auto withButton = [](ViewFixture& view) {
         view.options.tabsAreaButtonsBuilder = [](tk::BuildContext&, int) {
-            return std::vector<TabButton>{{.icon = IconProvider::path(TabbedViewIcons::menu),
-                                           .onPressed = [] {}}};
+            return std::vector<TabButton>{
+                {.icon = IconProvider::path(TabbedViewIcons::menu), .onPressed = [] {}}};
         };
     };
     const auto oneTab = [](const std::string& text, bool closable) {
@@ -748,6 +748,100 @@ TEST(TabbedView, AHoveredButtonKeepsItsLookAcrossRebuilds) {
     view.controller->setSelectedIndex(0);
     view.tester.pump();
     EXPECT_EQ(view.pixelAt(corner), hover.value) << "after the controller rebuilt the view";
+}
+
+void press(ViewFixture& view, tk::KeyEvent::Key key, bool ctrl = false, bool shift = false) {
+    for (const auto kind : {tk::KeyEvent::Kind::down, tk::KeyEvent::Kind::up}) {
+        view.tester.binding().handleKeyEvent(
+            {.kind = kind, .key = key, .shift = shift, .ctrl = ctrl});
+    }
+    view.tester.pump();
+}
+
+std::vector<int> focusedTabs(const ViewFixture& view) {
+    std::vector<int> focused;
+    for (tk::Element* element : view.tester.findAll(tk::find::byType<TabWidget>())) {
+        const auto& tab = static_cast<const TabWidget&>(element->widget());
+        if (tab.focused) {
+            focused.push_back(tab.index);
+        }
+    }
+    return focused;
+}
+
+// The strip is one Tab stop: Left and Right move its focus over the tabs,
+// Enter or Space select the focused one, Delete closes it through the
+// interceptor as its close button does; Ctrl+Tab and Ctrl+Shift+Tab switch
+// the tabs of the view that holds the focus, round at the ends, and the
+// focus follows the selection.
+TEST(TabbedView, TheKeyboardWalksSelectsClosesAndSwitchesTabs) {
+    using Key = tk::KeyEvent::Key;
+    ViewFixture view({{.closable = true}, {.closable = true}, {}});
+    bool allowClose = false;
+    view.options.tabCloseInterceptor = [&](int index) {
+        view.log.push_back("asked " + std::to_string(index));
+        return allowClose;
+    };
+    view.pump();
+    press(view, Key::tab);
+    EXPECT_EQ(focusedTabs(view), std::vector<int>{0}) << "the selected tab takes the focus";
+    press(view, Key::right);
+    press(view, Key::right);
+    press(view, Key::right);
+    EXPECT_EQ(focusedTabs(view), std::vector<int>{2}) << "Right stops at the last tab";
+    press(view, Key::enter);
+    EXPECT_EQ(view.controller->selectedIndex(), 2);
+    press(view, Key::left);
+    press(view, Key::space);
+    EXPECT_EQ(view.controller->selectedIndex(), 1);
+
+    view.log.clear();
+    press(view, Key::del);
+    EXPECT_EQ(view.log, Log{"asked 1"}) << "refused by the interceptor";
+    allowClose = true;
+    press(view, Key::del);
+    EXPECT_EQ(view.controller->tabs().size(), 2u);
+    EXPECT_EQ(focusedTabs(view), std::vector<int>{view.controller->selectedIndex().value()})
+        << "the focus follows the selection that the close made";
+    view.log.clear();
+    press(view, Key::right);
+    press(view, Key::del);
+    EXPECT_EQ(view.log, Log{}) << "the last tab is not closable";
+
+    view.controller->setSelectedIndex(0);
+    press(view, Key::tab, true);
+    EXPECT_EQ(view.controller->selectedIndex(), 1);
+    press(view, Key::tab, true);
+    EXPECT_EQ(view.controller->selectedIndex(), 0) << "round at the end";
+    press(view, Key::tab, true, true);
+    EXPECT_EQ(view.controller->selectedIndex(), 1) << "round at the start";
+    EXPECT_EQ(focusedTabs(view), std::vector<int>{1});
+    EXPECT_TRUE(view.tester.errors().empty());
+}
+
+// The menu button is the stop after the strip; Enter opens its menu with the
+// focus on the first entry, Down and Up walk the entries, Enter chooses one
+// and Escape closes the menu.
+TEST(TabbedView, TheMenuWorksFromTheKeyboard) {
+    using Key = tk::KeyEvent::Key;
+    ViewFixture view({{}, {}});
+    addMenuButton(view);
+    press(view, Key::tab);
+    press(view, Key::tab);
+    press(view, Key::enter);
+    ASSERT_TRUE(view.menuOpen());
+    press(view, Key::down);
+    press(view, Key::down);
+    press(view, Key::up);
+    press(view, Key::enter);
+    EXPECT_EQ(view.log.back(), "chose 1");
+    EXPECT_FALSE(view.menuOpen());
+
+    view.tester.tap(menuButton(view));
+    ASSERT_TRUE(view.menuOpen());
+    press(view, Key::escape);
+    EXPECT_FALSE(view.menuOpen());
+    EXPECT_TRUE(view.tester.errors().empty());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "toolkit/controls/icon.h"
 #include "toolkit/controls/pressable.h"
 #include "toolkit/rendering/filled_shape_painter.h"
-#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
 
@@ -24,21 +23,16 @@ WidgetPtr buttonSurface(std::function<void()> onPressed, ButtonStyle style,
         BoxConstraints(style.minimumSize.width, kInfinity, style.minimumSize.height, kInfinity),
         std::make_shared<Padding>(style.padding,
                                   std::make_shared<Center>(std::move(child), 1.0, 1.0)));
-    SemanticsProperties semantics{
-        .role = SemanticsRole::button, .name = std::move(name), .enabled = bool(onPressed)};
-    if (onPressed) {
-        semantics.actions.push_back({"press", onPressed});
-    }
-    return std::make_shared<Semantics>(
-        std::move(semantics),
-        std::make_shared<Pressable>(
-            std::move(onPressed), [style, cornerRadius, content](bool hovered, bool pressed) {
-                const Color overlay = pressed   ? style.pressedColor
-                                      : hovered ? style.hoverColor
-                                                : colors::transparent;
-                return std::make_shared<CustomPaint>(
-                    std::make_shared<FilledShapePainter>(overlay, cornerRadius), content);
-            }));
+    return std::make_shared<Pressable>(
+        std::move(onPressed),
+        [style, cornerRadius, content](bool hovered, bool pressed) {
+            const Color overlay = pressed   ? style.pressedColor
+                                  : hovered ? style.hoverColor
+                                            : colors::transparent;
+            return std::make_shared<CustomPaint>(
+                std::make_shared<FilledShapePainter>(overlay, cornerRadius), content);
+        },
+        nullptr, SemanticsProperties{.role = SemanticsRole::button, .name = std::move(name)});
 }
 
 Color foregroundOf(const ButtonStyle& style, const std::function<void()>& onPressed) {

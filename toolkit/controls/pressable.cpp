@@ -1,6 +1,7 @@
 #include "toolkit/controls/pressable.h"
 
 #include "toolkit/core/errors.h"
+#include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/pointer_widgets.h"
@@ -14,7 +15,7 @@ public:
         _focus.onKey = [this](const KeyEvent& event) { return _onKey(event); };
         _focus.onFocusChange = [this](bool focused) { setState([&] { _focused = focused; }); };
         _focus.traversalRect = [this] {
-            return _enabled() ? windowRectOf(context()) : std::nullopt;
+            return _enabled() && widget().tabStop ? windowRectOf(context()) : std::nullopt;
         };
         attachFocus(_focus, context());
     }
@@ -35,7 +36,7 @@ public:
             taps.onTapCancel = [this] { _setPressed(false); };
             taps.onTap = [this] { _activate(); };
         }
-        return std::make_shared<MouseRegion>(
+        WidgetPtr pressable = std::make_shared<MouseRegion>(
             _hoverHandlers(enabled),
             std::make_shared<GestureDetector>(
                 std::move(taps),
@@ -43,6 +44,17 @@ public:
                     enabled && _focused,
                     widget().builder(enabled && _hovered, enabled && _pressed)),
                 HitTestBehavior::opaque));
+        if (!widget().semantics) {
+            return pressable;
+        }
+        SemanticsProperties semantics = *widget().semantics;
+        semantics.enabled = enabled;
+        semantics.focusable = enabled && widget().tabStop;
+        semantics.focused = enabled && _focused;
+        if (enabled) {
+            semantics.actions.insert(semantics.actions.begin(), {"press", [this] { _activate(); }});
+        }
+        return std::make_shared<Semantics>(std::move(semantics), std::move(pressable));
     }
 
 private:
@@ -100,8 +112,13 @@ private:
 
 }  // namespace
 
-Pressable::Pressable(std::function<void()> onTap, Builder builder, KeyPtr key)
-    : StatefulWidget(std::move(key)), onTap(std::move(onTap)), builder(std::move(builder)) {
+Pressable::Pressable(std::function<void()> onTap, Builder builder, KeyPtr key,
+                     std::optional<SemanticsProperties> semantics, bool tabStop)
+    : StatefulWidget(std::move(key)),
+      onTap(std::move(onTap)),
+      builder(std::move(builder)),
+      semantics(std::move(semantics)),
+      tabStop(tabStop) {
     if (!this->builder) {
         throw ArgumentError("Pressable needs a builder");
     }

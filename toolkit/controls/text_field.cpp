@@ -62,13 +62,18 @@ public:
     void initState() override {
         _useController(widget().options.controller ? widget().options.controller
                                                    : std::make_shared<TextEditingController>());
-        _focus.onKey = [this](const KeyEvent& event) { return _handleKey(event); };
-        _focus.onText = [this](const TextInputEvent& event) { _insert(event.utf8); };
-        _focus.onFocusChange = [this](bool focused) { _focusChanged(focused); };
+        _focus =
+            widget().options.focusNode ? widget().options.focusNode : std::make_shared<FocusNode>();
+        _focus->onKey = [this](const KeyEvent& event) { return _handleKey(event); };
+        _focus->onText = [this](const TextInputEvent& event) { _insert(event.utf8); };
+        _focus->onFocusChange = [this](bool focused) { _focusChanged(focused); };
+        // A stop of Tab traversal.
+        _focus->traversalRect = [this] { return windowRectOf(context()); };
+        attachFocus(*_focus, context());
         if (widget().options.autofocus) {
             // After the frame that lays the field out, so that the input
             // method learns where its caret is.
-            _afterFrame([this] { requestFocus(_focus, context()); });
+            _afterFrame([this] { requestFocus(*_focus, context()); });
         }
     }
 
@@ -90,7 +95,7 @@ public:
     void dispose() override {
         _controller->removeListener(_listener);
         _stopBlinking();
-        if (_focus.hasFocus()) {
+        if (_focus->hasFocus()) {
             context().binding().window().stopTextInput();
         }
     }
@@ -104,7 +109,7 @@ public:
                 .hintText = options.hintText,
                 .style = options.style.resolve(DefaultTextStyle::of(context)),
                 .selection = value.selection,
-                .focused = _focus.hasFocus(),
+                .focused = _focus->hasFocus(),
                 .caretVisible = _caretVisible,
             },
             _lineKey);
@@ -116,7 +121,8 @@ public:
                 .caretOffset = characterCount(value.text, value.selection.extent),
                 .selectionStart = characterCount(value.text, value.selection.start()),
                 .selectionEnd = characterCount(value.text, value.selection.end()),
-                .focusNode = &_focus,
+                .focusable = true,
+                .focused = _focus->hasFocus(),
             },
             std::make_shared<Padding>(options.contentPadding, line));
         if (options.suffix) {
@@ -150,7 +156,7 @@ private:
 
     void _controllerChanged() {
         setState([&] {
-            if (_focus.hasFocus()) {
+            if (_focus->hasFocus()) {
                 _startBlinking();
             }
         });
@@ -267,7 +273,7 @@ private:
         if ((event.buttons & kPrimaryButton) == 0) {
             return;
         }
-        requestFocus(_focus, context());
+        requestFocus(*_focus, context());
         _selecting = true;
         _moveCaret(_offsetAt(event.position), false);
     }
@@ -321,7 +327,7 @@ private:
 
     void _reportCaret() {
         const RenderEditableLine* line = _line();
-        if (!_focus.hasFocus() || line == nullptr || !line->hasConstraints()) {
+        if (!_focus->hasFocus() || line == nullptr || !line->hasConstraints()) {
             return;
         }
         const Rect caret = line->caretRect().shift(line->localToGlobal());
@@ -343,7 +349,7 @@ private:
 
     std::shared_ptr<TextEditingController> _controller;
     ListenerHandle _listener = 0;
-    FocusNode _focus;
+    std::shared_ptr<FocusNode> _focus;
     GlobalKeyPtr _lineKey = makeGlobalKey();
     std::optional<TimerId> _blinkTimer;
     bool _caretVisible = false;

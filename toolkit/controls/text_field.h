@@ -10,6 +10,8 @@
 
 namespace tk {
 
+class FocusNode;
+
 class TextEditingController;
 
 struct TextFieldOptions {
@@ -30,6 +32,9 @@ struct TextFieldOptions {
     std::function<void(const std::string& text)> onSubmitted;
     // Takes the keyboard focus after its first frame.
     bool autofocus = false;
+    // The field's node, for its owner to give it the focus; without one it
+    // keeps its own. Fixed for the field's life.
+    std::shared_ptr<FocusNode> focusNode;
 };
 
 // A single-line editable text field.

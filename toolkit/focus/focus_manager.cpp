@@ -32,6 +32,9 @@ bool FocusManager::setFocus(FocusNode* node) {
     }
     FocusNode* previous = _focused;
     _focused = node;
+    if (node != nullptr) {
+        _lost = nullptr;
+    }
     if (previous != nullptr && previous->onFocusChange) {
         guarded("while changing the focus", [&] { previous->onFocusChange(false); });
     }
@@ -70,6 +73,14 @@ void FocusManager::popModal(FocusScopeNode& scope) {
     }
 }
 
+void FocusManager::giveUpFocus(FocusNode& node) {
+    if (_focused == &node) {
+        const void* identity = node.identity;
+        setFocus(nullptr);
+        _lost = identity;
+    }
+}
+
 bool FocusManager::isModal(const FocusScopeNode& scope) const {
     return std::any_of(_modals.begin(), _modals.end(),
                        [&](const Modal& modal) { return modal.scope == &scope; });
@@ -100,7 +111,32 @@ bool FocusManager::_blocked(const FocusNode& node) const {
     return false;
 }
 
+bool FocusManager::_offerShortcut(FocusScopeNode& scope, const KeyEvent& event) {
+    if (scope.blocksInput && scope.blocksInput()) {
+        return false;
+    }
+    if (scope.onShortcut) {
+        bool used = false;
+        guarded("while handling a shortcut", [&] { used = scope.onShortcut(event); });
+        if (used) {
+            return true;
+        }
+    }
+    // A copy: a shortcut may attach or detach nodes.
+    const std::vector<FocusNode*> nodes = scope.nodes();
+    for (FocusNode* node : nodes) {
+        if (auto* inner = dynamic_cast<FocusScopeNode*>(node);
+            inner != nullptr && scope.contains(*inner) && _offerShortcut(*inner, event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FocusManager::handleKey(const KeyEvent& event) {
+    if (_offerShortcut(activeScope(), event)) {
+        return true;
+    }
     const FocusScopeNode& active = activeScope();
     FocusNode* node = _focused != nullptr ? _focused : &activeScope();
     if (event.kind == KeyEvent::Kind::down) {
@@ -160,8 +196,10 @@ void FocusManager::_forget(FocusNode& node) {
     if (scope != nullptr) {
         popModal(*scope);
     }
-    if (_focused != nullptr && (_focused == &node || (scope != nullptr && scope->contains(*_focused)))) {
+    if (_focused != nullptr &&
+        (_focused == &node || (scope != nullptr && scope->contains(*_focused)))) {
         // Gone without a word: a node being destroyed hears nothing more.
+        _lost = _focused->identity;
         _focused = nullptr;
         if (!_modals.empty()) {
             setFocus(_modals.back().scope);

@@ -41,11 +41,20 @@ public:
     void popModal(FocusScopeNode& scope);
     bool isModal(const FocusScopeNode& scope) const;
 
+    // The identity of the node that had the focus when it went, until the
+    // focus is given to another node; null when there is none.
+    const void* lostFocus() const { return _lost; }
+    // The focused node lets the focus go as if it had gone itself: what it
+    // stood for is no longer shown by it (a strip whose tab was dragged out).
+    void giveUpFocus(FocusNode& node);
+
     // Tab order: forward or backward through the active scope's stops,
     // round at the ends. False when it has none.
     bool moveFocus(bool forward);
 
-    // Answers whether someone used the key.
+    // Answers whether someone used the key: the shortcuts of the active
+    // scope and the scopes in it first, outer before inner, then the
+    // focused node and the scopes up from it.
     bool handleKey(const KeyEvent& event);
     void handleText(const TextInputEvent& event);
 
@@ -61,9 +70,11 @@ private:
     // A node leaves the tree of scopes: nothing may point at it any more.
     void _forget(FocusNode& node);
     bool _blocked(const FocusNode& node) const;
+    bool _offerShortcut(FocusScopeNode& scope, const KeyEvent& event);
 
     FocusScopeNode _root;
     FocusNode* _focused = nullptr;
+    const void* _lost = nullptr;
     std::vector<Modal> _modals;
     // Where the press of each key that is down went.
     std::map<KeyEvent::Key, FocusNode*> _pressedInto;

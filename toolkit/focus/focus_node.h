@@ -32,6 +32,11 @@ public:
     // stop of Tab traversal; one without (the default) is reached only by
     // asking for the focus.
     std::function<std::optional<Rect>()> traversalRect;
+    // What the node stands for (a panel's content, say). When a focused node
+    // goes, the manager keeps its identity, so that the node built anew for
+    // the same thing elsewhere (the panel moved by a drop) can take the focus
+    // back (FocusManager::lostFocus).
+    const void* identity = nullptr;
 
     FocusScopeNode* scope() const { return _scope; }
     bool hasFocus() const;
@@ -60,6 +65,11 @@ public:
     // only the scope's own handler does (for a prompt that must not be
     // answered before the user could read it).
     std::function<bool()> blocksInput;
+    // Hears every key before the focused node does, wherever the focus is,
+    // while the scope lies in the active scope: for the few keys that a part
+    // of the window takes before whatever has the focus (a page would use
+    // them otherwise). Answers whether it took the key.
+    std::function<bool(const KeyEvent&)> onShortcut;
 
     // Takes node out of the scope it was in.
     void attach(FocusNode& node);

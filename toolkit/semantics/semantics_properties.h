@@ -7,8 +7,6 @@
 
 namespace tk {
 
-class FocusNode;
-
 // What a part of the interface is to assistive technology; the kinds
 // desktop accessibility buses know.
 enum class SemanticsRole {
@@ -43,8 +41,8 @@ struct SemanticsProperties {
     int selectionEnd = 0;
     // Set for what can be selected (a tab).
     std::optional<bool> selected;
-    // Set for what takes the keyboard focus.
-    const FocusNode* focusNode = nullptr;
+    bool focusable = false;
+    bool focused = false;
     bool enabled = true;
     // The first is the default one, which a click would do.
     std::vector<SemanticsAction> actions;

@@ -8,7 +8,6 @@
 #include "toolkit/rendering/paragraph.h"
 #include "toolkit/semantics/semantics.h"
 #include "toolkit/widgets/binding.h"
-#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
@@ -106,8 +105,8 @@ struct SemanticsTree::Walk {
             .selectionEnd = p.selectionEnd,
             .selectable = p.selected.has_value(),
             .selected = p.selected.value_or(false),
-            .focusable = p.focusNode != nullptr,
-            .focused = p.focusNode != nullptr && p.focusNode->hasFocus(),
+            .focusable = p.focusable,
+            .focused = p.focused,
             .enabled = p.enabled,
             .bounds = boundsOf(element.findRenderObject()),
         };
