@@ -37,8 +37,7 @@ query() { python3 "$here/../screen.py" "$1" "$shots/current.png" "${@:2}"; }
 step() { /usr/bin/python3 "$here/accessibility_e2e.py" "$@" || failures=$((failures + 1)); }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-mkdir "$shots/tmp"
-e2e_start '^Workspace$' env TMPDIR="$shots/tmp" "$app"
+e2e_start '^Workspace$' "$app"
 
 # Once the browser is ready the workspace is built anew: everything below
 # waits for the address field, which comes with that build.
