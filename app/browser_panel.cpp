@@ -9,6 +9,7 @@
 #include "app/navigator_key.h"
 #include "app/page_context_menu.h"
 #include "app/page_dialog.h"
+#include "app/page_select_list.h"
 #include "app/page_tooltip.h"
 #include "toolkit/controls/buttons.h"
 #include "toolkit/controls/card.h"
@@ -144,10 +145,12 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
     return std::make_shared<tk::Card>(
         std::make_shared<tk::Stack>(std::vector<tk::WidgetPtr>{
             std::make_shared<PageContextMenuArea>(
-                controller, std::make_shared<PageTooltipArea>(
-                                controller, std::make_shared<webview::Webview>(
-                                                controller, _onPermissionRequested, kSurfaceWidth,
-                                                kSurfaceHeight))),
+                controller,
+                std::make_shared<PageSelectArea>(
+                    controller, std::make_shared<PageTooltipArea>(
+                                    controller, std::make_shared<webview::Webview>(
+                                                    controller, _onPermissionRequested,
+                                                    kSurfaceWidth, kSurfaceHeight)))),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 8, .bottom = 8},

@@ -166,15 +166,19 @@ PageMessage oneTextMessage(const json& message, const char* field, size_t maxByt
     return Message{std::move(std::get<std::string>(text))};
 }
 
+// The reader keeps every integer from 0 up as unsigned; negative ones and
+// reals are refused with it.
+bool isAskId(const json& id) {
+    return id.is_number_unsigned() && id.get<uint64_t>() >= 1 &&
+           id.get<uint64_t>() <= uint64_t(kMaxPermissionId);
+}
+
 PageMessage permissionMessage(const json& message) {
     if (auto error = checkFields(message, {"id", "permission", "userInitiated"})) {
         return *error;
     }
-    // The reader keeps every integer from 0 up as unsigned; negative ones and
-    // reals are refused with it.
     const json& id = message.at("id");
-    if (!id.is_number_unsigned() || id.get<uint64_t>() < 1 ||
-        id.get<uint64_t>() > uint64_t(kMaxPermissionId)) {
+    if (!isAskId(id)) {
         return rejected("\"id\" is not an integer from 1 to 2^53 - 1");
     }
     const json& permission = message.at("permission");
@@ -222,6 +226,62 @@ PageMessage contextMenuMessage(const json& message) {
                             selection.get<bool>()};
 }
 
+std::variant<SelectOption, RejectedMessage> selectOption(const json& item) {
+    if (!item.is_object()) {
+        return rejected("an item is not an object");
+    }
+    if (auto error = checkFields(item, {"label", "group", "disabled", "selected"})) {
+        return *error;
+    }
+    auto label = textField(item, "label", kMaxOptionBytes);
+    auto group = textField(item, "group", kMaxOptionBytes);
+    for (auto* text : {&label, &group}) {
+        if (auto* error = std::get_if<RejectedMessage>(text)) {
+            return *error;
+        }
+    }
+    const json& disabled = item.at("disabled");
+    const json& selected = item.at("selected");
+    if (!disabled.is_boolean() || !selected.is_boolean()) {
+        return rejected("\"disabled\" and \"selected\" are not both booleans");
+    }
+    return SelectOption{std::move(std::get<std::string>(label)),
+                        std::move(std::get<std::string>(group)), disabled.get<bool>(),
+                        selected.get<bool>()};
+}
+
+PageMessage selectMessage(const json& message) {
+    if (auto error =
+            checkFields(message, {"id", "left", "top", "width", "height", "items"})) {
+        return *error;
+    }
+    if (!isAskId(message.at("id"))) {
+        return rejected("\"id\" is not an integer from 1 to 2^53 - 1");
+    }
+    SelectOpened opened{.id = int64_t(message.at("id").get<uint64_t>())};
+    for (auto [field, value] : {std::pair{"left", &opened.left}, {"top", &opened.top},
+                                {"width", &opened.width}, {"height", &opened.height}}) {
+        const json& number = message.at(field);
+        if (!number.is_number()) {
+            return rejected("\"" + std::string(field) + "\" is not a number");
+        }
+        *value = number.get<double>();
+    }
+    const json& items = message.at("items");
+    if (!items.is_array() || items.size() > kMaxSelectOptions) {
+        return rejected("\"items\" is not a list of at most " +
+                        std::to_string(kMaxSelectOptions) + " options");
+    }
+    for (const json& item : items) {
+        auto option = selectOption(item);
+        if (auto* error = std::get_if<RejectedMessage>(&option)) {
+            return *error;
+        }
+        opened.options.push_back(std::move(std::get<SelectOption>(option)));
+    }
+    return opened;
+}
+
 }  // namespace
 
 PageMessage parsePageMessage(std::string_view payload) {
@@ -264,6 +324,9 @@ PageMessage parsePageMessage(std::string_view payload) {
     }
     if (kind == "tooltip") {
         return oneTextMessage<TooltipChanged>(message, "text", kMaxTooltipBytes);
+    }
+    if (kind == "select") {
+        return selectMessage(message);
     }
     return rejected("unknown kind");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "webview/enums.h"
 
@@ -19,6 +20,9 @@ namespace native {
 //   {"kind":"contextMenu","link":<text>,"editable":<boolean>,"selection":<boolean>}
 //   {"kind":"fullscreen"}
 //   {"kind":"tooltip","text":<text>}
+//   {"kind":"select","id":<integer>,"left":<number>,"top":<number>,"width":<number>,
+//    "height":<number>,"items":[{"label":<text>,"group":<text>,"disabled":<boolean>,
+//    "selected":<boolean>}...]}
 // with exactly these fields. Any script in the page can call the binding, so a
 // payload is only ever a claim of the page about itself: none of these
 // carries an origin, and a payload that names one is rejected.
@@ -72,6 +76,28 @@ struct TooltipChanged {
     std::string text;
 };
 
+// A press on a closed <select> of the main document: the page waits for the
+// option to pick, answered like a permission ask (pageAnswerExpression with
+// the option's index, or -1). The box is the control's, in the page's
+// logical pixels. The host sends "selectPopupRequested" (page_popups.h).
+struct SelectOption {
+    std::string label;
+    // The label of the option's group; empty outside one.
+    std::string group;
+    bool disabled = false;
+    bool selected = false;
+
+    bool operator==(const SelectOption&) const = default;
+};
+struct SelectOpened {
+    int64_t id = 0;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    std::vector<SelectOption> options;
+};
+
 // The payload was not a message of the page-side script; the host drops it
 // and reports `reason`.
 struct RejectedMessage {
@@ -80,7 +106,7 @@ struct RejectedMessage {
 
 using PageMessage = std::variant<CursorChanged, TitleChanged, PermissionAsked, WebMessage,
                                  ContextMenuAsked, FullscreenChanged, TooltipChanged,
-                                 RejectedMessage>;
+                                 SelectOpened, RejectedMessage>;
 
 // Larger payloads, deeper nesting, longer titles and cursor texts are refused
 // before anything of them is kept, so a page cannot make the host hold or
@@ -91,6 +117,8 @@ inline constexpr size_t kMaxTitleBytes = 4096;
 inline constexpr size_t kMaxCursorBytes = 256;
 inline constexpr size_t kMaxLinkBytes = 8192;
 inline constexpr size_t kMaxTooltipBytes = 4096;
+inline constexpr size_t kMaxSelectOptions = 10000;
+inline constexpr size_t kMaxOptionBytes = 1024;
 
 // Permission ids are those a page's script can count exactly (1 to 2^53 - 1).
 inline constexpr int64_t kMaxPermissionId = (int64_t(1) << 53) - 1;

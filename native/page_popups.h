@@ -23,4 +23,17 @@ tk::ChannelValue contextMenuEvent(const ContextMenuAsked& asked, PointerPosition
 // "y" (the pointer, logical pixels)}.
 tk::ChannelValue tooltipEvent(const TooltipChanged& tooltip, PointerPosition pointer);
 
+// The value of the "selectPopupRequested" event: {"id", "left", "top",
+// "width", "height" (the control's box, logical pixels), "items": [{"label",
+// "group", "disabled", "selected"}...]}.
+tk::ChannelValue selectPopupEvent(const SelectOpened& select);
+
+// "pickSelectItem": {"id": the event's id, "index": the option, or -1 when
+// the list closed without a choice}. Throws ArgumentError.
+struct SelectPick {
+    int64_t id = 0;
+    int64_t index = -1;
+};
+SelectPick readSelectPick(const tk::ChannelValue& arguments);
+
 }  // namespace native

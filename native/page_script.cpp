@@ -18,6 +18,11 @@ std::string pageAnswerExpression(int64_t id, bool allowed) {
            (allowed ? "true" : "false") + ")";
 }
 
+std::string pageSelectAnswerExpression(int64_t id, int64_t index) {
+    return std::string(kPageAnswerFunction) + "(" + std::to_string(id) + ", " +
+           std::to_string(index) + ")";
+}
+
 std::string_view permissionDescriptorName(webview::WebviewPermissionKind kind) {
     using enum webview::WebviewPermissionKind;
     switch (kind) {

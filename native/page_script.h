@@ -35,6 +35,8 @@ const std::string& pageScript();
 // page. Built from the id and a boolean only, so nothing of the page's text
 // ever becomes code.
 std::string pageAnswerExpression(int64_t id, bool allowed);
+// The same for the option picked in a <select>'s list (-1: none).
+std::string pageSelectAnswerExpression(int64_t id, int64_t index);
 
 // The name of the permission to grant for `kind` with Browser.setPermission
 // (its descriptor's "name"); empty for kinds that pages cannot ask for.

@@ -24,6 +24,8 @@
   const MAX_CURSOR_LENGTH = 64;
   const MAX_LINK_LENGTH = 8192;
   const MAX_TOOLTIP_LENGTH = 1024;
+  const MAX_SELECT_OPTIONS = 10000;
+  const MAX_OPTION_LENGTH = 256;
   const TEXT_INPUT_TYPES = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
   const selectionOf = window.getSelection;
 
@@ -161,11 +163,11 @@
   const pendingAsks = new Map();
   function acceptAnswers() {
     defineProperty(window, answerName, {
-      value(id, allowed) {
-        const resolve = pendingAsks.get(id);
-        if (resolve) {
+      value(id, answer) {
+        const settle = pendingAsks.get(id);
+        if (settle) {
           pendingAsks.delete(id);
-          resolve(allowed === true);
+          settle(answer);
         }
       },
       writable: false,
@@ -190,7 +192,7 @@
     }
     return new Promise((resolve) => {
       const id = nextAskId++;
-      pendingAsks.set(id, resolve);
+      pendingAsks.set(id, (answer) => resolve(answer === true));
       const activation = navigator.userActivation;
       send({ kind: 'permission', id, permission: kind,
              userInitiated: !!(activation && activation.isActive) });
@@ -341,6 +343,44 @@
     window.addEventListener('mousedown', () => report(''), { capture: true, passive: true });
   }
 
+  // The list of a <select>: the engine draws none, so a press on a closed
+  // one asks the application to show its options under it; its answer (the
+  // option's index, or -1 for none) comes like a permission's and picks the
+  // option as a user's choice does, with the page's input and change events.
+  function watchSelects() {
+    function pick(select, index) {
+      if (Number.isInteger(index) && index >= 0 && index < select.options.length &&
+          !select.options[index].disabled && index !== select.selectedIndex) {
+        select.selectedIndex = index;
+        select.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    }
+    window.addEventListener('mousedown', event => {
+      const target = event.composedPath()[0];
+      const element = target instanceof Element ? target : target && target.parentElement;
+      const select = element && element.closest('select');
+      if (event.button !== 0 || !(select instanceof HTMLSelectElement) || select.disabled ||
+          select.multiple || select.size > 1) {
+        return;
+      }
+      event.preventDefault();
+      select.focus();
+      const id = nextAskId++;
+      pendingAsks.set(id, (answer) => pick(select, answer));
+      const items = Array.from(select.options).slice(0, MAX_SELECT_OPTIONS).map(option => ({
+        label: wellFormed(option.label.slice(0, MAX_OPTION_LENGTH)),
+        group: option.parentElement instanceof HTMLOptGroupElement
+          ? wellFormed(String(option.parentElement.label).slice(0, MAX_OPTION_LENGTH)) : '',
+        disabled: option.disabled,
+        selected: option.selected,
+      }));
+      const box = select.getBoundingClientRect();
+      send({ kind: 'select', id, left: box.left, top: box.top, width: box.width,
+             height: box.height, items });
+    }, { capture: true });
+  }
+
   // Not a document the host watches, or one we already run in.
   if (typeof binding !== 'function' || Object.prototype.hasOwnProperty.call(window, answerName)) {
     return;
@@ -350,6 +390,7 @@
   watchTooltip();
   acceptAnswers();
   if (isMainFrame) {
+    watchSelects();
     watchTitle();
     offerPostMessage();
     // The host shows the page fullscreen by maximizing its panel.

@@ -266,6 +266,9 @@ void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder)
         if (method == webview::calls::kGoBack || method == webview::calls::kGoForward) {
             return _goInHistory(method == webview::calls::kGoBack, responder);
         }
+        if (method == webview::calls::kPickSelectItem) {
+            return _pickSelectItem(readSelectPick(call.arguments), responder);
+        }
     } catch (const tk::ArgumentError& refused) {
         return responder.error(PlatformException(kBadArgumentsCode, refused.message()));
     }
@@ -738,6 +741,13 @@ void WebView::_onBindingCalled(const json& params) {
               contextMenuEvent(*menu, {x, y}, canGoBack, canGoForward));
     } else if (std::holds_alternative<FullscreenChanged>(message)) {
         _checkFullscreen();
+    } else if (const auto* select = std::get_if<SelectOpened>(&message)) {
+        // Only the main document's controls: their box is in the view's
+        // pixels.
+        if (fromMainFrame) {
+            _openSelect = {context.id, select->id};
+            _emit(webview::calls::kSelectPopupRequested.data(), selectPopupEvent(*select));
+        }
     } else if (const auto* tooltip = std::get_if<TooltipChanged>(&message)) {
         const auto [x, y] = _input.pointer();
         _emit(webview::calls::kTooltipChanged.data(), tooltipEvent(*tooltip, {x, y}));
@@ -851,6 +861,18 @@ void WebView::_onPageGone() {
     PageGoneFrame frame = paintPageGoneFrame(_size, _host.devicePixelRatio());
     _host.textures().publishFrame(_textureId, std::move(frame.pixels), frame.width, frame.height,
                                   frame.width);
+}
+
+void WebView::_pickSelectItem(SelectPick pick, tk::MethodResponder responder) {
+    // A list whose page went, or that another one replaced, picks nothing.
+    if (_engine && _openSelect && _openSelect->second == pick.id) {
+        _engine->call("Runtime.evaluate",
+                      {{"expression", pageSelectAnswerExpression(pick.id, pick.index)},
+                       {"contextId", _openSelect->first}},
+                      _sessionId);
+        _openSelect.reset();
+    }
+    responder.success();
 }
 
 // The page waits until its dialog is answered; whatever goes wrong on the

@@ -14,6 +14,7 @@
 #include "native/file_chooser.h"
 #include "native/permission_broker.h"
 #include "native/report_limiter.h"
+#include "native/page_popups.h"
 #include "native/view_input.h"
 #include "toolkit/platform/native_channels.h"
 #include "webview/enums.h"
@@ -121,6 +122,7 @@ private:
     void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
     void _reportPageProblem(std::string_view kind, const std::string& problem);
     void _askPageDialog(const nlohmann::json& params);
+    void _pickSelectItem(SelectPick pick, tk::MethodResponder responder);
     void _refreshHistory();
     void _emit(const char* type, tk::ChannelValue value);
     void _emitIfChanged(const char* type, std::optional<std::string>& last,
@@ -158,6 +160,8 @@ private:
     // The page's execution contexts by id: a binding call's context, never
     // its payload, says which frame and origin spoke.
     std::map<int64_t, ExecutionContext> _contexts;
+    // The <select> whose list the application shows: its context and ask id.
+    std::optional<std::pair<int64_t, int64_t>> _openSelect;
     bool _fullscreen = false;
     PermissionBroker _permissions;
     // Cursor reports so far: only the newest one's check may set the cursor.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/geometry.h"
 
@@ -32,6 +34,26 @@ struct TooltipRequest {
     tk::Offset position;
 
     bool operator==(const TooltipRequest&) const = default;
+};
+
+// A press on a closed <select>: its options to show under it.
+struct SelectOptionItem {
+    std::string label;
+    // The label of the option's group; empty outside one.
+    std::string group;
+    bool disabled = false;
+    bool selected = false;
+
+    bool operator==(const SelectOptionItem&) const = default;
+};
+struct SelectPopupRequest {
+    // Names the list in the answer (WebviewController::pickSelectItem).
+    int64_t id = 0;
+    // The control, in logical pixels from the surface's top-left corner.
+    tk::Rect box;
+    std::vector<SelectOptionItem> options;
+
+    bool operator==(const SelectPopupRequest&) const = default;
 };
 
 }  // namespace webview

@@ -62,4 +62,12 @@ inline constexpr std::string_view kFullscreenChanged = "fullscreenChanged";
 // left it. {"text": the title, empty to hide it; "x", "y": the pointer}.
 inline constexpr std::string_view kTooltipChanged = "tooltipChanged";
 
+// The list of a <select>, an event: a press on the closed control. {"id",
+// "left", "top", "width", "height": the control's box (logical pixels),
+// "items": [{"label", "group" (empty outside one), "disabled", "selected"}]}.
+inline constexpr std::string_view kSelectPopupRequested = "selectPopupRequested";
+// The application's answer: {"id": the event's, "index": the option picked,
+// or -1 when the list closed without a choice}.
+inline constexpr std::string_view kPickSelectItem = "pickSelectItem";
+
 }  // namespace webview::calls

@@ -157,6 +157,7 @@ void WebviewController::dispose() {
     _webMessages.close();
     _contextMenus.close();
     _tooltips.close();
+    _selectPopups.close();
     _downloads.close();
     _fullscreens.close();
 }
@@ -280,6 +281,8 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
                            .hasSelection = value["hasSelection"].asBool(),
                            .canGoBack = value["canGoBack"].asBool(),
                            .canGoForward = value["canGoForward"].asBool()});
+    } else if (type == calls::kSelectPopupRequested) {
+        _addSelectPopup(value);
     } else if (type == calls::kTooltipChanged) {
         _tooltips.add({.text = value["text"].asString(),
                        .position = {value["x"].asDouble(), value["y"].asDouble()}});
@@ -291,6 +294,25 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _isFullscreen = value.asBool();
         _fullscreens.add(_isFullscreen);
     }
+}
+
+void WebviewController::_addSelectPopup(const tk::ChannelValue& value) {
+    SelectPopupRequest request{
+        .id = value["id"].asInt(),
+        .box = tk::Rect::fromLTWH(value["left"].asDouble(), value["top"].asDouble(),
+                                  value["width"].asDouble(), value["height"].asDouble())};
+    for (const tk::ChannelValue& item : value["items"].asList()) {
+        request.options.push_back({.label = item["label"].asString(),
+                                   .group = item["group"].asString(),
+                                   .disabled = item["disabled"].asBool(),
+                                   .selected = item["selected"].asBool()});
+    }
+    _selectPopups.add(std::move(request));
+}
+
+tk::Future<void> WebviewController::pickSelectItem(int64_t id, int64_t index) {
+    return _invokeOnView(calls::kPickSelectItem,
+                         tk::ChannelValue::Map{{"id", id}, {"index", index}});
 }
 
 // A message the page got wrong belongs to whoever listens for messages, not

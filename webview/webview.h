@@ -150,6 +150,13 @@ public:
 
     // Broadcast, as the context menu.
     tk::Stream<TooltipRequest> tooltipChanged() const { return _tooltips.stream(); }
+    tk::Stream<SelectPopupRequest> selectPopupRequested() const {
+        return _selectPopups.stream();
+    }
+    // Picks the option at index of the list that request id showed (-1: the
+    // list closed without a choice); the page gets its input and change
+    // events when the value changed.
+    tk::Future<void> pickSelectItem(int64_t id, int64_t index);
 
     // Answers the dialogs that pages open (alert, confirm, prompt, leaving
     // a page that asks first); without one they are dismissed unseen.
@@ -193,6 +200,7 @@ private:
     // A call whose reply is a text or the absent value.
     tk::Future<std::optional<std::string>> _askForText(std::string_view method);
     void _onEvent(const tk::ChannelValue& event);
+    void _addSelectPopup(const tk::ChannelValue& value);
     void _addWebMessage(const tk::ChannelValue& value);
     tk::Future<tk::ChannelValue> _onMethodCall(const tk::MethodCall& call);
     tk::Future<tk::ChannelValue> _onPermissionRequested(const tk::ChannelValue& arguments);
@@ -225,6 +233,8 @@ private:
         tk::StreamController<ContextMenuRequest>::broadcast();
     tk::StreamController<TooltipRequest> _tooltips =
         tk::StreamController<TooltipRequest>::broadcast();
+    tk::StreamController<SelectPopupRequest> _selectPopups =
+        tk::StreamController<SelectPopupRequest>::broadcast();
     tk::StreamController<DownloadFinished> _downloads =
         tk::StreamController<DownloadFinished>::broadcast();
     tk::StreamController<bool> _fullscreens = tk::StreamController<bool>::broadcast();

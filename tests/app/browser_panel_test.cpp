@@ -580,6 +580,53 @@ TEST_F(BrowserPanelTest, ATooltipShowsAfterTheDelayAndLetsThePointerThrough) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST_F(BrowserPanelTest, ASelectsListOpensUnderItAndPicksTheOptionClicked) {
+    browse();
+    const tk::Rect page = tester.rectOf(find::byType<webview::Webview>());
+    const auto item = [](const char* label, const char* group, bool disabled, bool selected) {
+        return tk::ChannelValue(tk::ChannelValue::Map{
+            {"label", label}, {"group", group}, {"disabled", disabled}, {"selected", selected}});
+    };
+    const auto open = [&] {
+        native.pushEvent("selectPopupRequested",
+                         tk::ChannelValue::Map{{"id", 7},
+                                               {"left", 40.0},
+                                               {"top", 30.0},
+                                               {"width", 150.0},
+                                               {"height", 24.0},
+                                               {"items", tk::ChannelValue::List{
+                                                             item("Plain", "", false, false),
+                                                             item("Apple", "Fruit", false, true),
+                                                             item("Cherry", "Fruit", true, false),
+                                                         }}});
+        tester.pump();
+    };
+    open();
+    ASSERT_TRUE(tester.exists(find::text("Fruit")));
+    const tk::Rect plain = tester.rectOf(find::text("Plain"));
+    EXPECT_GE(plain.top, page.top + 54) << "not under the control";
+    EXPECT_GT(tester.rectOf(find::text("Apple")).left, plain.left) << "a group's option not indented";
+    native.takeCalls();
+    tester.tap(find::text("Cherry"));
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("Fruit"))) << "a disabled option closed the list";
+    tester.tap(find::text("Plain"));
+    tester.pump();
+    EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(R"(pickSelectItem {"id": 7, "index": 0})"));
+    EXPECT_FALSE(tester.exists(find::text("Fruit")));
+
+    open();
+    tester.sendKey(tk::KeyEvent::Key::escape);
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "Escape left the list open";
+    open();
+    tester.tap({page.left + 600, page.top + 600});
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "a click outside left the list open";
+    EXPECT_TRUE(native.takeCalls().empty()) << "closing picked something";
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {
     browse();
     std::string reply;

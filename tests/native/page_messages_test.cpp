@@ -137,7 +137,7 @@ TEST(PageMessages, TitlesPermissionAsksAndWebMessagesAreRead) {
     }
 }
 
-TEST(PageMessages, ContextMenuAsksAndTooltipsAreRead) {
+TEST(PageMessages, ContextMenuAsksTooltipsAndSelectListsAreRead) {
     const PageMessage message = parsePageMessage(
         R"({"kind":"contextMenu","link":"https://a.test/x","editable":true,"selection":false})");
     const auto* menu = std::get_if<ContextMenuAsked>(&message);
@@ -149,6 +149,16 @@ TEST(PageMessages, ContextMenuAsksAndTooltipsAreRead) {
     const PageMessage tooltip = parsePageMessage(R"({"kind":"tooltip","text":"Saves \u00e9"})");
     ASSERT_TRUE(std::holds_alternative<TooltipChanged>(tooltip)) << reasonOf(tooltip);
     EXPECT_EQ(std::get<TooltipChanged>(tooltip).text, "Saves \u00e9");
+
+    const PageMessage select = parsePageMessage(
+        R"({"kind":"select","id":3,"left":1.5,"top":2,"width":100,"height":20,"items":[)"
+        R"({"label":"A","group":"G","disabled":true,"selected":false}]})");
+    const auto* opened = std::get_if<SelectOpened>(&select);
+    ASSERT_NE(opened, nullptr) << reasonOf(select);
+    EXPECT_EQ(opened->id, 3);
+    EXPECT_EQ(opened->left, 1.5);
+    EXPECT_EQ(opened->height, 20);
+    EXPECT_EQ(opened->options, (std::vector<SelectOption>{{"A", "G", true, false}}));
 }
 
 TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
@@ -199,6 +209,14 @@ TEST(PageMessages, PayloadsThatAreNotMessagesOfThePageScriptAreRejected) {
         {R"({"kind":"title","title":"a","url":"https://bank.example/"})", "unexpected field"},
         {R"({"kind":"contextMenu","link":"","editable":false})", "missing field \"selection\""},
         {R"({"kind":"tooltip","text":7})", "\"text\" is not a text"},
+        {R"({"kind":"select","id":1,"left":0,"top":0,"width":1,"height":1,"items":[1]})",
+         "an item is not an object"},
+        {R"({"kind":"select","id":0,"left":0,"top":0,"width":1,"height":1,"items":[]})",
+         "\"id\" is not an integer from 1 to 2^53 - 1"},
+        {R"({"kind":"select","id":1,"left":"0","top":0,"width":1,"height":1,"items":[]})",
+         "\"left\" is not a number"},
+        {R"({"kind":"select","id":1,"left":0,"top":0,"width":1,"height":1,"items":[{"label":"a","group":"","disabled":false}]})",
+         "missing field \"selected\""},
         {R"({"kind":"tooltip","text":"a","x":1})", "unexpected field"},
         {nlohmann::json{{"kind", "tooltip"}, {"text", std::string(4097, 't')}}.dump(),
          "\"text\" is longer than 4096 bytes"},

@@ -137,6 +137,17 @@ protected:
         });
         controller->fullscreen().listen(
             [add](bool fullscreen) { add(std::string("fullscreen ") + flag(fullscreen)); });
+        controller->selectPopupRequested().listen([add](const SelectPopupRequest& select) {
+            std::ostringstream line;
+            line << "select " << select.id << " at " << select.box.left << "," << select.box.top
+                 << " " << select.box.width() << "x" << select.box.height() << ":";
+            for (const SelectOptionItem& option : select.options) {
+                line << " " << option.label << " in " << option.group
+                     << " selected=" << flag(option.selected)
+                     << " disabled=" << flag(option.disabled);
+            }
+            add(line.str());
+        });
         controller->tooltipChanged().listen([add](const TooltipRequest& tooltip) {
             std::ostringstream line;
             line << "tooltip " << tooltip.text << " at " << tooltip.position.dx << ","
@@ -442,6 +453,17 @@ TEST_F(WebviewControllerTest, EachEventReachesItsStream) {
          {"menu at 12.5,40 link=https://example.org/a editable=0 selection=1 back=1 forward=0"}},
         {event("tooltipChanged", Map{{"text", "Saves the page"}, {"x", 3.0}, {"y", 4.5}}),
          {"tooltip Saves the page at 3,4.5"}},
+        {event("selectPopupRequested",
+               Map{{"id", 4},
+                   {"left", 1.0},
+                   {"top", 2.0},
+                   {"width", 30.0},
+                   {"height", 8.0},
+                   {"items", List{Map{{"label", "A"},
+                                      {"group", "G"},
+                                      {"disabled", false},
+                                      {"selected", true}}}}}),
+         {"select 4 at 1,2 30x8: A in G selected=1 disabled=0"}},
         {event("popupOpened", "x"), {}},
         {event("fullscreenChanged", true), {"fullscreen 1"}},
         {event("fullscreenChanged", false), {"fullscreen 0"}},

@@ -143,6 +143,13 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<span title='Inner' style='position:absolute;left:0;top:0;width:100px;height:100px;"
       "display:block'></span><b style='position:absolute;left:150px;top:150px'>x</b></div>"
       "</body>"}},
+    {"/select",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><select id='s' style='position:fixed;left:10px;"
+      "top:20px;width:150px;height:30px'><option>Plain</option><optgroup label='Fruit'>"
+      "<option>Apple</option><option disabled>Cherry</option></optgroup></select><script>"
+      "s.oninput = () => workspaceHost.postMessage('input ' + s.value);"
+      "s.onchange = () => workspaceHost.postMessage('change ' + s.value);</script>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -511,6 +518,51 @@ TEST_F(RealEngine, TheTooltipFollowsTheTitleUnderThePointer) {
         })) << text << "\n"
             << harness->describeEvents(from);
     }
+}
+
+// A press on the closed control asks for its list; the option picked in it
+// becomes the page's value with its input and change events.
+TEST_F(RealEngine, ASelectsListIsAskedForAndThePickReachesThePage) {
+    ASSERT_TRUE(harness->load(url("/select")));
+    const size_t from = harness->events().size();
+    click(50, 35);
+    ASSERT_TRUE(harness->waitForEvent("selectPopupRequested", from))
+        << harness->describeEvents(from);
+    tk::ChannelValue popup;
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "selectPopupRequested") {
+            popup = harness->events()[i]["value"];
+        }
+    }
+    const auto item = [](const char* label, const char* group, bool disabled, bool selected) {
+        return tk::ChannelValue(Map{
+            {"label", label}, {"group", group}, {"disabled", disabled}, {"selected", selected}});
+    };
+    EXPECT_EQ(popup["items"].toString(),
+              tk::ChannelValue(List{item("Plain", "", false, true), item("Apple", "Fruit", false, false),
+                                    item("Cherry", "Fruit", true, false)})
+                  .toString());
+    EXPECT_EQ(popup["left"], tk::ChannelValue(10.0));
+    EXPECT_EQ(popup["top"], tk::ChannelValue(20.0));
+    EXPECT_EQ(popup["width"], tk::ChannelValue(150.0));
+    const size_t picked = harness->events().size();
+    ASSERT_TRUE(harness->call("pickSelectItem", Map{{"id", popup["id"]}, {"index", 1}}).value);
+    EXPECT_TRUE(harness->waitForEvent("webMessageReceived", picked, [](const tk::ChannelValue& v) {
+        return v.asString() == "\"change Apple\"";
+    })) << harness->describeEvents(picked);
+    std::vector<std::string> messages;
+    for (size_t i = picked; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "webMessageReceived") {
+            messages.push_back(
+                nlohmann::json::parse(harness->events()[i]["value"].asString()).get<std::string>());
+        }
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"input Apple", "change Apple"}));
+    // The same list answered again, or a list that was never shown, picks
+    // nothing.
+    EXPECT_TRUE(harness->call("pickSelectItem", Map{{"id", popup["id"]}, {"index", 0}}).value);
+    EXPECT_EQ(harness->call("pickSelectItem", List{1, 2}).error.substr(0, 19),
+              "error bad-arguments");
 }
 
 TEST_F(RealEngine, TheStartPageIsServedByTheHost) {
