@@ -80,6 +80,17 @@ protected:
         tester.pump();
     }
 
+    // Holds tab 4 over the left drop zone of panel 6; answers where.
+    tk::Offset dragFourOverTheLeftOfSix() {
+        const tk::Rect from = tab("4").bounds;
+        const tk::Rect six = tab("6").bounds;
+        const tk::Offset over{six.left + 80, six.bottom + 100};
+        tester.down({from.left + 6, from.center().dy});
+        tester.moveTo({from.left + 26, from.center().dy});
+        tester.moveTo(over);
+        return over;
+    }
+
     void act(const std::string& tabName, const std::string& action) {
         ASSERT_TRUE(tree.performAction(tab(tabName).id, action)) << action << " on " << tabName;
         tester.pump();
@@ -105,11 +116,7 @@ TEST_F(WorkspaceSemanticsTest, TabsAreNamedPageTabsWithTheirButtonsAndActions) {
 
 TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
     // Tab 4 dragged to the left side of panel 6.
-    const tk::Rect from = tab("4").bounds;
-    const tk::Rect six = tab("6").bounds;
-    tester.down({from.left + 6, from.center().dy});
-    tester.moveTo({from.left + 26, from.center().dy});
-    tester.moveTo({six.left + 80, six.bottom + 100});
+    dragFourOverTheLeftOfSix();
     tester.up();
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4* | 6*");
 
@@ -145,11 +152,7 @@ TEST_F(WorkspaceSemanticsTest, TabWalksTheWorkspaceAndTheFocusMovesWithADroppedP
     press(tk::KeyEvent::Key::right);
     EXPECT_EQ(focusedName(), "pageTab 4");
 
-    const tk::Rect from = tab("4").bounds;
-    const tk::Rect six = tab("6").bounds;
-    tester.down({from.left + 6, from.center().dy});
-    tester.moveTo({from.left + 26, from.center().dy});
-    tester.moveTo({six.left + 80, six.bottom + 100});
+    dragFourOverTheLeftOfSix();
     tester.up();
     ASSERT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4* | 6*");
     EXPECT_EQ(focusedName(), "pageTab 4");
@@ -157,13 +160,9 @@ TEST_F(WorkspaceSemanticsTest, TabWalksTheWorkspaceAndTheFocusMovesWithADroppedP
 
 // Escape ends a drag: the drop zones go and the release moves nothing.
 TEST_F(WorkspaceSemanticsTest, EscapeEndsADrag) {
-    const tk::Rect from = tab("4").bounds;
-    const tk::Rect six = tab("6").bounds;
-    tester.down({from.left + 6, from.center().dy});
-    tester.moveTo({from.left + 26, from.center().dy});
-    tester.moveTo({six.left + 80, six.bottom + 100});
+    const tk::Offset over = dragFourOverTheLeftOfSix();
     press(tk::KeyEvent::Key::escape);
-    tester.moveTo({six.left + 82, six.bottom + 100});
+    tester.moveTo(over + tk::Offset{2, 0});
     tester.up();
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 4 5 | 6*");
     EXPECT_TRUE(tester.errors().empty());
