@@ -111,8 +111,11 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const TabAppearance look = resolveTabAppearance(theme, status, children.size() == 1);
     const tk::WidgetPtr row = std::make_shared<tk::ClipRect>(
         std::make_shared<FlowLayout>(std::move(children), true, VerticalAlignment::center));
-    const tk::WidgetPtr box = std::make_shared<tk::FocusRing>(
-        focused, borderedBox(look.decoration, std::make_shared<tk::Padding>(look.padding, row)));
+    // The ring inside the tab's border: the tab's own background would
+    // cover a ring drawn beneath it.
+    const tk::WidgetPtr box = borderedBox(
+        look.decoration,
+        std::make_shared<tk::FocusRing>(focused, std::make_shared<tk::Padding>(look.padding, row)));
     const tk::WidgetPtr tapped = std::make_shared<tk::GestureDetector>(
         tk::GestureHandlers{.onTap = [controller = data.controller(),
                                       index = index] { controller->setSelectedIndex(index); }},
