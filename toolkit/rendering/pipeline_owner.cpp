@@ -168,6 +168,17 @@ void PipelineOwner::recordChange(const Rect& windowRect) {
             return;
         }
     }
+    // Many scattered changes (thousands of children removed at once) would
+    // make every later record and every press scan them all. Their union
+    // takes their place: coarser, it also refuses presses between them, but
+    // never lets one through where something changed.
+    if (_changes.size() == kMostChangesKeptApart) {
+        Rect all = _changes.front();
+        for (const Rect& known : _changes) {
+            all = all.expandToInclude(known);
+        }
+        _changes.assign(1, all);
+    }
     _changes.push_back(windowRect);
 }
 

@@ -97,6 +97,7 @@ private:
     bool _needsComposite = false;
     bool _visualUpdateRequested = false;
     bool _recordsChanges = false;
+    static constexpr size_t kMostChangesKeptApart = 64;
     std::vector<Rect> _changes;
     struct Move {
         std::weak_ptr<RenderBox> box;

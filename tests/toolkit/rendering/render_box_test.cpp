@@ -233,6 +233,23 @@ TEST(PipelineOwner, PaintsOnlyWhenSomethingAskedForIt) {
     EXPECT_FALSE(tree.owner.flushPaint(target, 1).empty());
 }
 
+// Thousands of scattered changes between two frames are kept as fewer,
+// coarser places; a press must still find every place that changed, and one
+// outside all of them still counts.
+TEST(PipelineOwner, ManyChangesStillCoverEveryPlaceThatChanged) {
+    PipelineOwner owner;
+    for (int i = 0; i < 1000; ++i) {
+        owner.recordChange(Rect::fromLTWH(10 * (i % 100), 10 * (i / 100), 5, 5));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const Offset inside{10.0 * (i % 100) + 2, 10.0 * (i / 100) + 2};
+        ASSERT_TRUE(owner.changedSinceShown(inside)) << "change " << i;
+    }
+    EXPECT_FALSE(owner.changedSinceShown({2000, 2000}));
+    owner.forgetChanges();
+    EXPECT_FALSE(owner.changedSinceShown({2, 2}));
+}
+
 TEST(RenderBox, AChildThatFailsToPaintIsReportedAndShownAsAnErrorBox) {
     struct Failing : TestBox {
         using TestBox::TestBox;
