@@ -284,4 +284,10 @@ ViewSize fitFrameLimit(ViewSize size, double devicePixelRatio) {
     return {.width = std::min(size.width, largest), .height = std::min(size.height, largest)};
 }
 
+bool frameFitsView(int width, int height, ViewSize size, double devicePixelRatio) {
+    size = fitFrameLimit(size, devicePixelRatio);
+    return std::abs(width - size.width * devicePixelRatio) < 1.5 &&
+           std::abs(height - size.height * devicePixelRatio) < 1.5;
+}
+
 }  // namespace native

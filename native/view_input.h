@@ -91,4 +91,11 @@ ViewSize readViewSize(const tk::ChannelValue& arguments);
 // whenever its metrics are sent, at the ratio of that moment.
 ViewSize fitFrameLimit(ViewSize size, double devicePixelRatio);
 
+// Whether a frame of width by height pixels shows a page laid out at size
+// (as fitted) and devicePixelRatio. The engine rounds the size at a
+// fractional ratio its own way, so each side may be a pixel off; a frame that
+// the engine captured from the page's former layout fits it into the new size
+// keeping its own proportions, and misses by more.
+bool frameFitsView(int width, int height, ViewSize size, double devicePixelRatio);
+
 }  // namespace native

@@ -107,6 +107,9 @@ WebView::WebView(int64_t textureId, std::string channelName, tk::BinaryMessenger
       _host(host) {}
 
 WebView::~WebView() {
+    if (_frameListener != 0) {
+        _host.textures().removeFrameListener(_frameListener);
+    }
     _methods.setMethodCallHandler(nullptr);
     tk::NativeMethodChannel(_events.name(), _messenger).setMethodCallHandler(nullptr);
     if (_engine && !_sessionId.empty()) {
@@ -119,6 +122,11 @@ void WebView::listen() {
     // Events go out whether or not the controller listens at the moment.
     _events.setStreamHandler([](const ChannelValue&) {}, [](const ChannelValue&) {});
     std::weak_ptr<WebView> weak = weak_from_this();
+    _frameListener = _host.textures().addFrameListener(_textureId, [weak] {
+        if (auto view = weak.lock()) {
+            view->_onFrame();
+        }
+    });
     _methods.setMethodCallHandler(
         [weak](const tk::MethodCall& call, tk::MethodResponder responder) {
             if (auto view = weak.lock()) {
@@ -198,7 +206,7 @@ void WebView::open(std::shared_ptr<Engine> engine, Done done) {
                          resizeCommands(view->_size, view->_host.devicePixelRatio())) {
                         setUp.push_back(std::move(command));
                     }
-                    view->_sendAll(std::move(setUp), done);
+                    view->_startScreencast(std::move(setUp), done);
                 });
         });
 }
@@ -372,17 +380,50 @@ void WebView::_setSize(const ChannelValue& arguments, tk::MethodResponder respon
 // may tell before its refusal or after it.
 void WebView::_resize(Done done) {
     std::weak_ptr<WebView> weak = weak_from_this();
-    _sendAll(resizeCommands(_size, _host.devicePixelRatio()),
-             [weak, done, commits = _commits](std::optional<std::string> error) {
-                 auto view = weak.lock();
-                 if (!view || !error || *error != kBetweenDocumentsError) {
-                     return done(error);
+    _startScreencast(resizeCommands(_size, _host.devicePixelRatio()),
+                     [weak, done, commits = _commits](std::optional<std::string> error) {
+                         auto view = weak.lock();
+                         if (!view || !error || *error != kBetweenDocumentsError) {
+                             return done(error);
+                         }
+                         if (view->_commits != commits) {
+                             return view->_resize(done);
+                         }
+                         view->_waitingResizes.push_back(done);
+                     });
+}
+
+void WebView::_startScreencast(std::vector<EngineCommand> commands, Done done) {
+    ++_screencastStarts;
+    _sendAll(std::move(commands),
+             [weak = weak_from_this(), done](std::optional<std::string> error) {
+                 if (auto view = weak.lock()) {
+                     --view->_screencastStarts;
                  }
-                 if (view->_commits != commits) {
-                     return view->_resize(done);
-                 }
-                 view->_waitingResizes.push_back(done);
+                 done(error);
              });
+}
+
+// After a resize the engine sends frames captured from the page's former
+// layout, fitted into the new size: the first one of the new screencast, and
+// on a busy machine also some that come after a frame of the new layout. A
+// page that does not change sends nothing after them, and the former layout
+// would stay stretched over the view. A new screencast captures the page as
+// it is now. While one is starting, such frames are still to be expected;
+// while the page loads, its new document brings frames of its own, and a
+// restart would meet it between two documents, so the last frame of the load
+// is looked at when it ends.
+void WebView::_onFrame() {
+    if (_screencastStarts > 0 || _loading || _pageGone || !_engine || _sessionId.empty()) {
+        return;
+    }
+    const tk::Image frame = _host.textures().frame(_textureId);
+    if (frame.isEmpty() ||
+        frameFitsView(frame.width, frame.height, _size, _host.devicePixelRatio())) {
+        return;
+    }
+    // It fails only when the page or its engine went, which tells of itself.
+    _resize([](std::optional<std::string>) {});
 }
 
 void WebView::_resizeAfterCommit() {
@@ -633,6 +674,7 @@ void WebView::onEvent(const EngineEvent& event) {
         _emit("loadingStateChanged", _loading ? kLoading : kNavigationCompleted);
         if (!_loading) {
             _refreshHistory();
+            _onFrame();
         }
     } else if (method == "Inspector.targetCrashed") {
         _onPageGone();

@@ -16,6 +16,7 @@
 #include "native/report_limiter.h"
 #include "native/page_popups.h"
 #include "native/view_input.h"
+#include "toolkit/painting/texture_source.h"
 #include "toolkit/platform/native_channels.h"
 #include "webview/enums.h"
 
@@ -86,6 +87,11 @@ private:
     // place, which may wait for the page's next commit.
     void _resize(Done done);
     void _resizeAfterCommit();
+    // Sends commands that end by starting the screencast anew.
+    void _startScreencast(std::vector<EngineCommand> commands, Done done);
+    // A frame reached the texture: one of the page's former size makes the
+    // screencast start again.
+    void _onFrame();
     // Opens a page again after the engine died, then runs then.
     void _reopen(tk::MethodResponder responder, std::function<void()> then);
     void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
@@ -142,6 +148,9 @@ private:
     // one to commit, and the main frame's commits so far.
     std::vector<Done> _waitingResizes;
     int64_t _commits = 0;
+    // Screencast starts not yet answered, and the listener of the frames.
+    int _screencastStarts = 0;
+    tk::TextureListenerId _frameListener = 0;
 
     // What the view last reported, so that each event is sent on a change.
     std::optional<std::string> _url;

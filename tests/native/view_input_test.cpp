@@ -232,5 +232,27 @@ TEST(ViewInput, SizesAreFittedToTheFrameLimitAtTheRatioOfTheMoment) {
     }
 }
 
+// Sizes seen from the engine after resizes: the former layout's frame fitted
+// into the new size, and the new one, a pixel off at fractional ratios.
+TEST(ViewInput, AFrameFitsTheViewOnlyAtItsSizeAndRatio) {
+    const struct {
+        int width, height;
+        ViewSize size;
+        double ratio;
+        bool fits;
+    } cases[] = {
+        {1248, 738, {1248, 738}, 1, true},    {984, 738, {1248, 738}, 1, false},
+        {1248, 442, {1248, 738}, 1, false},   {1024, 641, {1024, 768}, 1, false},
+        {1248, 738, {619, 219}, 1, false},    {929, 329, {619, 219}, 1.5, true},
+        {928, 328, {619, 219}, 1.5, true},    {619, 219, {619, 219}, 1.5, false},
+        {8192, 20, {10000, 10}, 2, true},     {4096, 20, {10000, 10}, 2, false},
+    };
+    for (const auto& [width, height, size, ratio, fits] : cases) {
+        EXPECT_EQ(frameFitsView(width, height, size, ratio), fits)
+            << width << "x" << height << " for " << size.width << "x" << size.height << " at "
+            << ratio;
+    }
+}
+
 }  // namespace
 }  // namespace native

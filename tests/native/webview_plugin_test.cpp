@@ -67,6 +67,17 @@ struct PluginRun {
     WebviewPlugin plugin;
 };
 
+// How many times the fake browser logging to log was told to start its
+// screencast.
+int screencastStarts(const char* log) {
+    std::ifstream methods(log);
+    int starts = 0;
+    for (std::string method; std::getline(methods, method);) {
+        starts += method == "Page.startScreencast";
+    }
+    return starts;
+}
+
 // What "initialize" answers with the browser at executable.
 std::string initializeWith(const std::string& executable) {
     return PluginRun(executable).initialize();
@@ -142,15 +153,36 @@ TEST(WebviewPlugin, AResizeBetweenTwoDocumentsRestartsTheScreencastAfterTheCommi
                 run.answerOf(view.invokeMethod("setSize", tk::ChannelValue::List{640.0, 480.0})),
                 "created null");
         }
-        std::ifstream methods(log);
-        int screencasts = 0;
-        for (std::string method; std::getline(methods, method);) {
-            screencasts += method == "Page.startScreencast";
-        }
-        EXPECT_EQ(screencasts, 3) << "the first page's, the refused one and its retry";
+        EXPECT_EQ(screencastStarts(log), 3) << "the first page's, the refused one and its retry";
         unlink(log);
     }
     unsetenv("FAKE_BROWSER_COMMIT");
+    unsetenv("FAKE_BROWSER_LOG");
+}
+
+// A frame captured from the page's former layout that comes after one of its
+// new layout, with nothing after it (the page is still), must not stay: the
+// screencast starts again and brings the page as it is.
+TEST(WebviewPlugin, AFrameOfTheFormerLayoutAfterAResizeIsCapturedAgain) {
+    char log[] = "/tmp/native-plugin-log-XXXXXX";
+    close(mkstemp(log));
+    setenv("FAKE_BROWSER_LOG", log, 1);
+    {
+        PluginRun run(WORKSPACE_SOURCE_DIR "/tests/native/stale_frame_browser.py");
+        ASSERT_EQ(run.initialize(), R"(created {"textureId": 1})");
+        tk::MethodChannel view("dev.workspace.webview/1", run.messenger);
+        EXPECT_EQ(run.answerOf(view.invokeMethod("setSize", tk::ChannelValue::List{64.0, 32.0})),
+                  "created null");
+        const auto capturedAgain = [&] {
+            const tk::Image frame = run.textures.frame(1);
+            return screencastStarts(log) == 3 && frame.width == 64 && frame.height == 32;
+        };
+        runUntil(run.loop, capturedAgain);
+        const tk::Image frame = run.textures.frame(1);
+        EXPECT_TRUE(capturedAgain()) << screencastStarts(log) << " screencast starts, a frame of "
+                                     << frame.width << "x" << frame.height << " shown";
+    }
+    unlink(log);
     unsetenv("FAKE_BROWSER_LOG");
 }
 
