@@ -19,6 +19,7 @@
 #include "tabs/theme/tabbed_view_theme.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/gesture_detector.h"
 #include "toolkit/widgets/notification.h"
 #include "toolkit/widgets/text.h"
@@ -785,6 +786,12 @@ TEST(TabbedView, TheKeyboardWalksSelectsClosesAndSwitchesTabs) {
     view.pump();
     press(view, Key::tab);
     EXPECT_EQ(focusedTabs(view), std::vector<int>{0}) << "the selected tab takes the focus";
+    const tk::Rect focused = view.tabRect(0);
+    int ring = 0;
+    for (int y = int(focused.top); y < int(focused.bottom); ++y) {
+        ring += view.tester.pixel(int(focused.left) + 1, y) == tk::FocusRing::kColor.value ? 1 : 0;
+    }
+    EXPECT_GT(ring, 5) << "the ring shows inside the focused tab's border";
     press(view, Key::right);
     press(view, Key::right);
     press(view, Key::right);
