@@ -381,6 +381,26 @@
     }, { capture: true });
   }
 
+  // A middle click pastes the desktop's primary selection, which the host
+  // brings (editing.js); the engine would paste its own selection after it.
+  // Its paste comes as the default of the middle button's release, before
+  // any later task.
+  function leaveMiddleClickPasteToTheHost() {
+    let middleReleased = false;
+    window.addEventListener('mouseup', (event) => {
+      if (event.isTrusted && event.button === 1) {
+        middleReleased = true;
+        setTimeout(() => { middleReleased = false; }, 0);
+      }
+    }, true);
+    window.addEventListener('paste', (event) => {
+      if (middleReleased && event.isTrusted) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+      }
+    }, true);
+  }
+
   // Not a document the host watches, or one we already run in.
   if (typeof binding !== 'function' || Object.prototype.hasOwnProperty.call(window, answerName)) {
     return;
@@ -389,6 +409,7 @@
   watchContextMenu();
   watchTooltip();
   acceptAnswers();
+  leaveMiddleClickPasteToTheHost();
   if (isMainFrame) {
     watchSelects();
     watchTitle();

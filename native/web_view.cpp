@@ -67,6 +67,8 @@ std::vector<EngineCommand> resizeCommands(ViewSize size, double ratio) {
 // navigation commits.
 constexpr std::string_view kBetweenDocumentsError = "Not attached to an active page";
 
+const ChannelValue kPrimaryRelease = ChannelValue::Map{{"button", 1}, {"isDown", false}};
+
 PlatformException engineError(const std::string& message) {
     return PlatformException(kEngineErrorCode, message);
 }
@@ -253,8 +255,12 @@ void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder)
             return _send({_input.cursorMoved(call.arguments)}, responder);
         }
         if (method == "setPointerButton") {
-            return _send(_input.buttonChanged(call.arguments, std::chrono::steady_clock::now()),
-                         responder);
+            _send(_input.buttonChanged(call.arguments, std::chrono::steady_clock::now()),
+                  responder);
+            if (call.arguments == kPrimaryRelease) {
+                _reportSelection();
+            }
+            return;
         }
         if (method == "setScrollDelta") {
             return _send({_input.scrolled(call.arguments)}, responder);
@@ -515,6 +521,33 @@ void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
             }
             view->_send({{"Page.navigateToHistoryEntry", {{"entryId", *entry}}}}, responder);
         });
+}
+
+// Asked of the page only after the user's own release, which is what ends
+// a selection by mouse: a page cannot fill the primary selection whenever it
+// likes.
+void WebView::_reportSelection() {
+    if (!_engine) {
+        return;
+    }
+    auto command = clipboardCommand(webview::calls::kSelectedText, {});
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call(command->method, std::move(command->params), _sessionId,
+                  [weak](const EngineReply& reply) {
+                      auto view = weak.lock();
+                      if (!view || reply.error) {
+                          return;
+                      }
+                      try {
+                          const ChannelValue text = clipboardReply(reply.result);
+                          if (!text.isNull()) {
+                              view->_emit(webview::calls::kSelectionChanged.data(),
+                                          ChannelValue::Map{{"text", text}});
+                          }
+                      } catch (const tk::ArgumentError& refused) {
+                          view->_reportPageProblem("selection", refused.message());
+                      }
+                  });
 }
 
 void WebView::_checkFullscreen() {

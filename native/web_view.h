@@ -102,6 +102,8 @@ private:
     // The page's file input was clicked: the desktop's chooser, else the
     // application's, picks the files it gets.
     void _onFileChooserOpened(const nlohmann::json& params);
+    // Tells the application the page's selection, for the primary selection.
+    void _reportSelection();
     // The page says its fullscreen changed: its document tells (fullscreen.h).
     void _checkFullscreen();
     void _askApplicationForFiles(int64_t inputNode, bool multiple);

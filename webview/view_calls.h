@@ -24,6 +24,10 @@ inline constexpr std::string_view kSelectedText = "selectedText";
 // element at the position (logical pixels), as a middle click does.
 inline constexpr std::string_view kPasteAt = "pasteAt";
 
+// Event: the user's press and release of the primary button left text
+// selected in the page: {"text": the selection}, for the primary selection.
+inline constexpr std::string_view kSelectionChanged = "selectionChanged";
+
 // History: no argument; nothing happens at either end of the history.
 inline constexpr std::string_view kGoBack = "goBack";
 inline constexpr std::string_view kGoForward = "goForward";

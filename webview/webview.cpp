@@ -160,6 +160,7 @@ void WebviewController::dispose() {
     _selectPopups.close();
     _downloads.close();
     _fullscreens.close();
+    _selections.close();
 }
 
 tk::Future<void> WebviewController::_setSize(tk::Size size) {
@@ -290,6 +291,8 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
         _downloads.add({.fileName = value["fileName"].asString(), .path = value["path"].asString()});
     } else if (type == calls::kDownloadFailed) {
         _downloads.add({.fileName = value["fileName"].asString()});
+    } else if (type == calls::kSelectionChanged) {
+        _selections.add(value["text"].asString());
     } else if (type == calls::kFullscreenChanged) {
         _isFullscreen = value.asBool();
         _fullscreens.add(_isFullscreen);

@@ -139,6 +139,9 @@ public:
     tk::Stream<nlohmann::json> webMessage() const { return _webMessages.stream(); }
     // Broadcast: whoever shows downloads at the moment hears of them.
     tk::Stream<DownloadFinished> downloads() const { return _downloads.stream(); }
+    // Broadcast: the text the user selected in the page, for the primary
+    // selection (the surface puts it there).
+    tk::Stream<std::string> selections() const { return _selections.stream(); }
     // Broadcast: true when the page went fullscreen, false when it left.
     tk::Stream<bool> fullscreen() const { return _fullscreens.stream(); }
     bool isFullscreen() const { return _isFullscreen; }
@@ -238,6 +241,8 @@ private:
     tk::StreamController<DownloadFinished> _downloads =
         tk::StreamController<DownloadFinished>::broadcast();
     tk::StreamController<bool> _fullscreens = tk::StreamController<bool>::broadcast();
+    tk::StreamController<std::string> _selections =
+        tk::StreamController<std::string>::broadcast();
     bool _isFullscreen = false;
 
     WebviewValue _value;

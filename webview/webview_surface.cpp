@@ -60,6 +60,9 @@ public:
         tk::attachFocus(_focusNode, context());
         _cursorSubscription = _controller()._cursor().listen(
             [this](tk::MouseCursor cursor) { setState([&] { _currentCursor = cursor; }); });
+        _selectionSubscription = _controller().selections().listen([this](const std::string& text) {
+            context().binding().window().setPrimarySelectionText(text);
+        });
         _focusNode.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
         _focusNode.onText = [this](const tk::TextInputEvent& text) {
             _forward(_controller()._insertText(text.utf8));
@@ -80,6 +83,7 @@ public:
     void dispose() override {
         _cursorSubscription.cancel();
         _titleSubscription.cancel();
+        _selectionSubscription.cancel();
         _focusNode.unfocus();
         _alive.reset();
     }
@@ -213,11 +217,21 @@ private:
         const PointerButton button = buttonOf(event.buttons);
         _downButtons[event.pointer] = button;
         _forward(_controller()._setPointerButtonState(button, true));
-        // The mouse's side buttons walk the history, as in any browser.
-        if (event.buttons == tk::kBackButton) {
+        // The middle button pastes the primary selection where it is
+        // pressed, and the side buttons walk the history, as in any browser.
+        if (event.buttons == tk::kMiddleButton) {
+            _pastePrimarySelection(event.localPosition);
+        } else if (event.buttons == tk::kBackButton) {
             _forward(_controller().goBack());
         } else if (event.buttons == tk::kForwardButton) {
             _forward(_controller().goForward());
+        }
+    }
+
+    void _pastePrimarySelection(tk::Offset position) {
+        const std::string text = context().binding().window().primarySelectionText();
+        if (!text.empty()) {
+            _forward(_controller().pasteAt(text, position));
         }
     }
 
@@ -268,6 +282,7 @@ private:
     tk::StreamSubscription _cursorSubscription;
     tk::StreamSubscription _titleSubscription;
     std::string _title;
+    tk::StreamSubscription _selectionSubscription;
     tk::FocusNode _focusNode;
     tk::Rect _caretRect;
     // Shared with the replies, which may come after the state is gone.

@@ -370,6 +370,29 @@ TEST_F(WebviewSurfaceTest, ClipboardShortcutsGoThroughTheDesktopClipboard) {
     EXPECT_EQ(errorMessages(), Calls{});
 }
 
+TEST_F(WebviewSurfaceTest, ThePrimarySelectionComesFromThePageAndPastesWithTheMiddleButton) {
+    initialize();
+    show();
+    native.pushEvent("selectionChanged", tk::ChannelValue::Map{{"text", "selected words"}});
+    tester.pump();
+    EXPECT_EQ(tester.window().primarySelectionText(), "selected words");
+    EXPECT_EQ(tester.window().clipboardText(), "") << "the clipboard is another thing";
+
+    native.takeCalls();
+    tester.sendPointer(mouse(PointerEventKind::down, tk::kMiddleButton, {30, 40}));
+    tester.sendPointer(mouse(PointerEventKind::up, tk::kMiddleButton, {30, 40}));
+    EXPECT_EQ(native.takeCalls(),
+              (Calls{R"(setPointerButton {"button": 3, "isDown": true})",
+                     R"(pasteAt {"text": "selected words", "x": 30.0, "y": 40.0})",
+                     R"(setPointerButton {"button": 3, "isDown": false})"}));
+
+    tester.window().setPrimarySelectionText("");
+    tester.sendPointer(mouse(PointerEventKind::down, tk::kMiddleButton));
+    EXPECT_EQ(native.takeCalls(), (Calls{R"(setPointerButton {"button": 3, "isDown": true})"}))
+        << "nothing to paste";
+    EXPECT_EQ(errorMessages(), Calls{});
+}
+
 TEST_F(WebviewSurfaceTest, ASurfaceMadeForAFullscreenPageHasTheKeyboard) {
     initialize();
     native.pushEvent("fullscreenChanged", true);

@@ -22,6 +22,8 @@ public:
     void setCursor(MouseCursor cursor) override { _cursor = cursor; }
     std::string clipboardText() override { return _clipboard; }
     void setClipboardText(const std::string& text) override { _clipboard = text; }
+    std::string primarySelectionText() override { return _primarySelection; }
+    void setPrimarySelectionText(const std::string& text) override { _primarySelection = text; }
     void startTextInput(Rect caretRect) override;
     void stopTextInput() override { _textInputActive = false; }
     void setHandlers(Handlers handlers) override { _handlers = std::move(handlers); }
@@ -62,6 +64,7 @@ private:
     Handlers _handlers;
     MouseCursor _cursor = MouseCursor::basic;
     std::string _clipboard;
+    std::string _primarySelection;
     bool _textInputActive = false;
     Rect _textInputCaret;
     int _presentCount = 0;

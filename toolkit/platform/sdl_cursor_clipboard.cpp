@@ -44,4 +44,16 @@ void SdlWindow::setClipboardText(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
 }
 
+// SDL answers an empty text where the video driver has no primary selection.
+std::string SdlWindow::primarySelectionText() {
+    char* text = SDL_GetPrimarySelectionText();
+    std::string result = text == nullptr ? "" : text;
+    SDL_free(text);
+    return result;
+}
+
+void SdlWindow::setPrimarySelectionText(const std::string& text) {
+    SDL_SetPrimarySelectionText(text.c_str());
+}
+
 }  // namespace tk

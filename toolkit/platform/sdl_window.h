@@ -61,6 +61,8 @@ public:
     // A cursor the window system cannot make leaves the current one.
     void setCursor(MouseCursor cursor) override;
     std::string clipboardText() override;
+    std::string primarySelectionText() override;
+    void setPrimarySelectionText(const std::string& text) override;
     void setClipboardText(const std::string& text) override;
     void startTextInput(Rect caretRect) override;
     void stopTextInput() override;

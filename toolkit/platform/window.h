@@ -57,6 +57,11 @@ public:
     virtual void setCursor(MouseCursor cursor) = 0;
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(const std::string& text) = 0;
+    // The primary selection, which X11 keeps beside the clipboard: the text
+    // selected last, pasted with the middle button. Empty where the desktop
+    // has none.
+    virtual std::string primarySelectionText() = 0;
+    virtual void setPrimarySelectionText(const std::string& text) = 0;
     // caretRect (logical) tells an input method where to show its candidates.
     virtual void startTextInput(Rect caretRect) = 0;
     virtual void stopTextInput() = 0;

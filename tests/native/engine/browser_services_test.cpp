@@ -56,6 +56,9 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
     {"/area",
      {"text/html", editingPage("<textarea id='f' style='position:fixed;left:100px;top:100px;"
                                "width:200px;height:100px'></textarea>")}},
+    {"/words-and-area",
+     {"text/html", editingPage("<p>Plain words</p><textarea id='f' style='position:fixed;"
+                               "left:100px;top:100px;width:200px;height:100px'></textarea>")}},
     {"/first", {"text/html", page("<p>first</p>")}},
     {"/second", {"text/html", page("<p>second</p>")}},
     // Two files that the page names alike.
@@ -187,6 +190,42 @@ TEST_F(BrowserServices, PastedTextReachesThePageThroughItsPasteEvent) {
     const auto atPointer = report("input", from);
     ASSERT_TRUE(atPointer) << harness->describeEvents(from);
     EXPECT_EQ((*atPointer)["value"], "from the primary selection");
+}
+
+TEST_F(BrowserServices, TextSelectedByTheMouseIsToldForThePrimarySelection) {
+    open("/text");
+    const size_t from = harness->events().size();
+    // A click selects nothing; a drag over the words selects them.
+    click(20, 25);
+    reply("setCursorPos", List{4.0, 25.0});
+    reply("setPointerButton", Map{{"button", 1}, {"isDown", true}});
+    reply("setCursorPos", List{300.0, 25.0});
+    reply("setPointerButton", Map{{"button", 1}, {"isDown", false}});
+    ASSERT_TRUE(harness->waitForEvent("selectionChanged", from)) << harness->describeEvents(from);
+    size_t told = 0;
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "selectionChanged") {
+            ++told;
+            EXPECT_EQ(harness->events()[i]["value"]["text"], tk::ChannelValue("Plain words"));
+        }
+    }
+    EXPECT_EQ(told, 1u) << "the first click selected nothing";
+}
+
+TEST_F(BrowserServices, AMiddleClickPastesTheDesktopsSelectionOnly) {
+    open("/words-and-area");
+    // Selected in the page: the engine keeps it as a selection of its own.
+    reply("setCursorPos", List{4.0, 25.0});
+    reply("setPointerButton", Map{{"button", 1}, {"isDown", true}});
+    reply("setCursorPos", List{300.0, 25.0});
+    reply("setPointerButton", Map{{"button", 1}, {"isDown", false}});
+    // The surface's middle click over the field.
+    reply("setCursorPos", List{150.0, 150.0});
+    reply("setPointerButton", Map{{"button", 3}, {"isDown", true}});
+    reply("pasteAt", Map{{"text", "from the desktop"}, {"x", 150.0}, {"y", 150.0}});
+    reply("setPointerButton", Map{{"button", 3}, {"isDown", false}});
+    reply("selectAll");
+    EXPECT_EQ(reply("selectedText"), tk::ChannelValue("from the desktop"));
 }
 
 TEST_F(BrowserServices, ClipboardCallsRefuseBadArguments) {

@@ -424,6 +424,9 @@ TEST_F(SdlWindowTest, CursorsClipboardAndTextInput) {
 
     window->setClipboardText("from the window");
     EXPECT_EQ(window->clipboardText(), "from the window");
+    window->setPrimarySelectionText("selected in the window");
+    EXPECT_EQ(window->primarySelectionText(), "selected in the window");
+    EXPECT_EQ(window->clipboardText(), "from the window") << "two selections, not one";
 
     EXPECT_FALSE(SDL_IsTextInputActive());
     window->startTextInput(Rect::fromLTWH(10, 10, 1, 14));
