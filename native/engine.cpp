@@ -136,18 +136,30 @@ void Engine::_onMessage(std::string_view text) {
     });
 }
 
+// At most one report a second per page, and none of the drops uncounted: a
+// report that comes too early waits for the rest of the second.
 void Engine::_reportDroppedPageMessages(const std::string& sessionId) {
-    size_t& dropped = _unreportedDrops[sessionId];
-    dropped += _pageMessages.takeDropped(sessionId);
-    const std::string problem = "Dropped " + std::to_string(dropped) +
-                                " messages of a page that sends them faster than the "
-                                "application takes them.";
-    if (auto text = _reports.admit("dropped page messages " + sessionId, problem,
-                                   ReportLimiter::Clock::now())) {
-        _unreportedDrops.erase(sessionId);
-        tk::reportError(std::make_exception_ptr(tk::Exception(*text)),
-                        "while reading a message from a web page");
+    DropReports& reports = _dropReports[sessionId];
+    reports.unreported += _pageMessages.takeDropped(sessionId);
+    const auto now = std::chrono::steady_clock::now();
+    if (reports.last && now - *reports.last < ReportLimiter::kInterval) {
+        if (!std::exchange(reports.due, true)) {
+            std::weak_ptr<Engine> weak = weak_from_this();
+            _loop.startTimer(*reports.last + ReportLimiter::kInterval - now, [weak, sessionId] {
+                if (auto engine = weak.lock()) {
+                    engine->_dropReports[sessionId].due = false;
+                    engine->_reportDroppedPageMessages(sessionId);
+                }
+            });
+        }
+        return;
     }
+    reports.last = now;
+    const size_t dropped = std::exchange(reports.unreported, 0);
+    tk::reportError(std::make_exception_ptr(tk::Exception(
+                        "A page sends messages faster than the application takes them: " +
+                        std::to_string(dropped) + " dropped.")),
+                    "while reading a message from a web page");
 }
 
 bool Engine::_takeFrame(const EngineEvent& event) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,9 +88,14 @@ private:
     std::map<int64_t, ReplyHandler> _pending;
     int64_t _nextId = 1;
     bool _running = true;
-    ReportLimiter _reports;
-    // Dropped page messages not yet in a report, by session.
-    std::map<std::string, size_t, std::less<>> _unreportedDrops;
+    // The reports of each session's dropped page messages: when the last
+    // went, the drops since, and whether the next one is due on a timer.
+    struct DropReports {
+        std::optional<std::chrono::steady_clock::time_point> last;
+        size_t unreported = 0;
+        bool due = false;
+    };
+    std::map<std::string, DropReports, std::less<>> _dropReports;
     // Shared with the reader thread.
     PageMessageBudget _pageMessages;
     // Read by the reader thread.

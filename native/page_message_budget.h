@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "native/page_messages.h"
+
 namespace native {
 
 // The page messages (binding calls) of each session on their way from the
@@ -13,12 +15,15 @@ namespace native {
 // messages faster than the UI thread hands them on; beyond the budget its
 // messages are dropped on the reader thread, so that neither memory nor the
 // UI thread's backlog grows with the page's rate: a click waits behind at
-// most a budget's worth of the page's messages.
+// most a budget's worth of the page's messages. The budget is one message of
+// the largest size that pages may send: on two cores shared with a browser
+// busy with the flood, a click took a median of 109 ms to show behind it
+// (107 ms with no flood), 283 ms behind 4 MB.
 //
 // Thread-safe.
 class PageMessageBudget {
 public:
-    static constexpr size_t kMaxQueuedBytes = size_t(4) << 20;
+    static constexpr size_t kMaxQueuedBytes = kMaxPageMessageBytes;
 
     enum class Admission {
         queued,

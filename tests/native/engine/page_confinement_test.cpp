@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "native/page_gone_frame.h"
+#include "native/page_message_budget.h"
 #include "native/report_limiter.h"
 #include "native/testing/engine_harness.h"
 #include "toolkit/core/error_report.h"
@@ -373,10 +375,18 @@ TEST_F(PageConfinement, RefusedPayloadsAreReportedAtAMeasuredRate) {
 // bounded part of them on their way; the rest are dropped, counted in a
 // report, and the page's later messages arrive.
 TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
-    const std::regex droppedCount(R"(Dropped (\d+) messages of a page)");
+    const std::regex droppedCount(R"(faster than the application takes them: (\d+) dropped)");
+    const auto messagesSince = [](size_t begin, size_t end) {
+        size_t count = 0;
+        for (size_t i = begin; i < end; ++i) {
+            count += harness->events()[i]["type"].asString() == "webMessageReceived";
+        }
+        return count;
+    };
     const size_t from = harness->events().size();
     size_t slept = 0;
     bool later = false;
+    size_t received = 0;
     size_t dropped = 0;
     std::optional<size_t> firstDropReported;
     {
@@ -386,26 +396,23 @@ TEST_F(PageConfinement, AMessageFloodIsHeldToABudget) {
         slept = harness->events().size();
         std::this_thread::sleep_for(std::chrono::seconds(3));
         later = messageArrives("later", from);
-        dropped = collected.sum(droppedCount);
+        // Drops are reported at most once a second, the last ones after it.
+        harness->runUntil([&] {
+            received = messagesSince(from, harness->events().size()) - 1;  // less "later"
+            dropped = collected.sum(droppedCount);
+            return received + dropped >= 31;
+        });
         firstDropReported = collected.firstEventsBefore(droppedCount);
     }
     ASSERT_TRUE(later) << "the view stopped taking the page's messages";
-
-    const auto messagesIn = [](size_t begin, size_t end) {
-        size_t count = 0;
-        for (size_t i = begin; i < end; ++i) {
-            count += harness->events()[i]["type"].asString() == "webMessageReceived";
-        }
-        return count;
-    };
-    const size_t received = messagesIn(from, harness->events().size()) - 1;  // less "later"
     EXPECT_EQ(received + dropped, 31u) << "a message neither arrived nor was counted as dropped";
     // What waited for the UI thread when it came back, up to the report of
-    // the first drop, which came after all of it: the budget's worth, four
-    // messages of 900 KB.
-    const size_t waited = firstDropReported ? messagesIn(slept, *firstDropReported)
-                                            : messagesIn(slept, harness->events().size()) - 1;
-    EXPECT_LE(waited, 4u) << received << " received, " << dropped << " dropped";
+    // the first drop, which came after all of it: the budget's worth of
+    // messages of 900 KB, or the one that came to an empty queue.
+    const size_t waited = firstDropReported ? messagesSince(slept, *firstDropReported)
+                                            : messagesSince(slept, harness->events().size()) - 1;
+    EXPECT_LE(waited, std::max<size_t>(1, PageMessageBudget::kMaxQueuedBytes / 900'000))
+        << received << " received, " << dropped << " dropped";
 }
 
 // A page whose renderer dies says so in a frame of the view's own, and the
