@@ -66,6 +66,14 @@ e2e_cleanup() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
   fi
+  # A browser profile in the temporary folder is the application's clean-up
+  # helper's to remove, once the browser's own helpers have ended: removing
+  # it under them fails on what they still write. Up to 5 s.
+  local waited
+  for waited in $(seq 1 100); do
+    [ -z "$(ls -A "$shots/tmp" 2>/dev/null)" ] && break
+    sleep 0.05
+  done
   if ((failures)) || [ -n "${E2E_SCREENSHOTS:-}" ]; then
     echo "screenshots: $shots"
   else
