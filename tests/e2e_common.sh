@@ -112,6 +112,21 @@ pixel() { # shot x y -> RRGGBB
   "$convert" "$shots/$1.png" -format "%[hex:p{$(px "$2"),$(px "$3")}]" info:
 }
 
+# Asks tests/screen.py about the last "current" screenshot.
+query() { E2E_CONVERT=$convert python3 "$e2e_here/screen.py" "$1" "$shots/current.png" "${@:2}"; }
+
+# Sets dx dy dw dh: the application's modal dialog, the widest white block in
+# the middle of its 1280 x 800 window (the rest is dimmed under it).
+dialog_shows() {
+  shoot current
+  local found
+  found=$(query bar FFFFFF 0 200 150 880 500) || return 1
+  read -r dx dy dw dh <<<"$found"
+  why="the widest white block is $found"
+  ((dw > 300 && dh > 80))
+}
+dialog_gone() { ! dialog_shows; }
+
 # Input reaches the program through its event loop: every check waits for
 # the screen to show the expected state, up to e2e_wait seconds (a loaded
 # machine with a sanitizer build is slow).

@@ -32,7 +32,6 @@ export E2E_WAIT=60
 accent=2962ff  # the start page's camera button
 
 export E2E_CONVERT=$convert
-query() { python3 "$here/../screen.py" "$1" "$shots/current.png" "${@:2}"; }
 # Debian's python, which has the accessibility bindings.
 step() { /usr/bin/python3 "$here/accessibility_e2e.py" "$@" || failures=$((failures + 1)); }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }

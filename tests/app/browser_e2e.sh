@@ -35,7 +35,6 @@ falling=ef5350    # falling candles; the chip of a denied camera
 link=1976D2       # the text buttons of the application's dialog
 
 export E2E_CONVERT=$convert
-query() { python3 "$here/../screen.py" "$1" "$shots/current.png" "${@:2}"; }
 
 # A fresh temporary folder: the browser's profile lies in it while it runs.
 mkdir "$shots/tmp"
@@ -142,19 +141,6 @@ input_shows_umlauts() {
   why="the input's text box is $text, its first letter's top $top; without umlauts: $ascii, $ascii_top"
   ((tw >= ascii_w - 4 && tw <= ascii_w + 4 && top <= ascii_top - 2))
 }
-
-# Sets dx dy dw dh: the dialog, the widest white block in the middle of the
-# window (the rest is dimmed under it).
-dialog_shows() {
-  shoot current
-  local found
-  found=$(query bar FFFFFF 0 200 150 880 500) || return 1
-  read -r dx dy dw dh <<<"$found"
-  why="the widest white block is $found"
-  ((dw > 300 && dh > 80))
-}
-
-dialog_gone() { ! dialog_shows; }
 
 # Answers the dialog: its actions are "Deny" then "Allow", at the right end.
 answer() { # Deny|Allow

@@ -28,7 +28,6 @@ granted_under_one=005800
 link=1976D2      # the text buttons of the application's dialog
 
 export E2E_CONVERT=$convert
-query() { python3 "$here/../screen.py" "$1" "$shots/current.png" "${@:2}"; }
 
 # The pages, on a port the system picks.
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$here/permission_pages" \
@@ -70,18 +69,6 @@ chip_is() { # name x colour: the page's chip at x (page coordinates) has the col
   why="the $1 chip has $count pixels of #$3"
   ((count > 15000))
 }
-
-# Sets dx dy dw dh: the dialog, the widest white block in the middle of the
-# window (the rest is dimmed under it).
-dialog_shows() {
-  shoot current
-  local found
-  found=$(query bar FFFFFF 0 200 150 880 500) || return 1
-  read -r dx dy dw dh <<<"$found"
-  why="the widest white block is $found"
-  ((dw > 300 && dh > 80))
-}
-dialog_gone() { ! dialog_shows; }
 
 # Sets ax ay (Allow) and nx ny (Deny): the dialog's actions at its bottom right.
 find_actions() {
