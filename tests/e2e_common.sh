@@ -112,6 +112,18 @@ pixel() { # shot x y -> RRGGBB
   "$convert" "$shots/$1.png" -format "%[hex:p{$(px "$2"),$(px "$3")}]" info:
 }
 
+# Waits for a check to hold; a failure keeps the screenshot it failed on.
+expect() { # description check...
+  local description=$1
+  shift
+  if retry "$@"; then
+    echo "ok: $description"
+  else
+    fail "$description (${why:-})"
+    cp "$shots/current.png" "$shots/failed-$failures.png"
+  fi
+}
+
 # Asks tests/screen.py about the last "current" screenshot.
 query() { E2E_CONVERT=$convert python3 "$e2e_here/screen.py" "$1" "$shots/current.png" "${@:2}"; }
 

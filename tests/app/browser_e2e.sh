@@ -52,17 +52,6 @@ drag() { # from_x from_y to_x to_y
   xdotool mouseup 1
 }
 
-expect() { # description check...
-  local description=$1
-  shift
-  if retry "$@"; then
-    echo "ok: $description"
-  else
-    fail "$description (${why:-})"
-    cp "$shots/current.png" "$shots/failed-$failures.png"
-  fi
-}
-
 # Sets chart: the candles of both colours show in the region.
 chart_shows() { # x y w h
   shoot current

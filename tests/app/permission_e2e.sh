@@ -47,17 +47,6 @@ e2e_start '^Workspace$' env TMPDIR="$shots/tmp" "$app"
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-expect() { # description check...
-  local description=$1
-  shift
-  if retry "$@"; then
-    echo "ok: $description"
-  else
-    fail "$description (${why:-})"
-    cp "$shots/current.png" "$shots/failed-$failures.png"
-  fi
-}
-
 # The browser panel fills the left half of the 1280 x 800 window: its tab
 # strip at the top, then 20 pixels of padding around the address field and
 # the page below it.
