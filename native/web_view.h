@@ -12,9 +12,9 @@
 #include "native/downloads.h"
 #include "native/engine.h"
 #include "native/file_chooser.h"
+#include "native/page_popups.h"
 #include "native/permission_broker.h"
 #include "native/report_limiter.h"
-#include "native/page_popups.h"
 #include "native/view_input.h"
 #include "toolkit/painting/texture_source.h"
 #include "toolkit/platform/native_channels.h"
@@ -79,9 +79,17 @@ public:
     const std::string& targetId() const { return _targetId; }
 
 private:
-    void _onCall(const tk::MethodCall& call, tk::MethodResponder responder);
-    void _loadUrl(const tk::ChannelValue& arguments, tk::MethodResponder responder);
-    void _reload(tk::MethodResponder responder);
+    // web_view.cpp: the page target, and what passes to the engine and
+    // the controller.
+    // Opens a page again after the engine died, then runs then.
+    void _reopen(tk::MethodResponder responder, std::function<void()> then);
+    void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
+    void _sendAll(std::vector<EngineCommand> commands, Done done);
+    void _emit(const char* type, tk::ChannelValue value);
+    void _emitIfChanged(const char* type, std::optional<std::string>& last,
+                        const std::string& value);
+
+    // web_view_screencast.cpp: the size and the frames.
     void _setSize(const tk::ChannelValue& arguments, tk::MethodResponder responder);
     // Applies _size and restarts the screencast; done runs once they are in
     // place, which may wait for the page's next commit.
@@ -92,35 +100,45 @@ private:
     // A frame reached the texture: one of the page's former size makes the
     // screencast start again.
     void _onFrame();
-    // Opens a page again after the engine died, then runs then.
-    void _reopen(tk::MethodResponder responder, std::function<void()> then);
-    void _send(std::vector<EngineCommand> commands, tk::MethodResponder responder);
-    void _sendAll(std::vector<EngineCommand> commands, Done done);
-    // A command whose result is the call's reply (clipboard_bridge.h).
-    void _runInPage(EngineCommand command, tk::MethodResponder responder);
-    void _goInHistory(bool back, tk::MethodResponder responder);
-    // The page's file input was clicked: the desktop's chooser, else the
-    // application's, picks the files it gets.
-    void _onFileChooserOpened(const nlohmann::json& params);
-    // Tells the application the page's selection, for the primary selection.
-    void _reportSelection();
-    // The page says its fullscreen changed: its document tells (fullscreen.h).
-    void _checkFullscreen();
-    void _askApplicationForFiles(int64_t inputNode, bool multiple);
-    void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
-    void _navigate(const std::string& url, tk::MethodResponder responder);
-
     // The page's renderer died: the view says so in a frame of its own
     // until the next load.
     void _onPageGone();
+
+    // web_view_calls.cpp: the controller's per-view calls.
+    void _onCall(const tk::MethodCall& call, tk::MethodResponder responder);
+    // A command whose result is the call's reply (clipboard_bridge.h).
+    void _runInPage(EngineCommand command, tk::MethodResponder responder);
+    void _goInHistory(bool back, tk::MethodResponder responder);
+    // Tells the application the page's selection, for the primary selection.
+    void _reportSelection();
+    void _pickSelectItem(SelectPick pick, tk::MethodResponder responder);
+
+    // web_view_navigation.cpp: loads and the page's documents.
+    void _loadUrl(const tk::ChannelValue& arguments, tk::MethodResponder responder);
+    void _reload(tk::MethodResponder responder);
+    void _navigate(const std::string& url, tk::MethodResponder responder);
     void _onMainFrameUrl(const std::string& url);
     void _onNavigated(const nlohmann::json& result);
     // One report per failed load, whether our navigation's reply or the
     // network tells first.
     void _reportLoadError(const std::string& loaderId, const std::string& errorText);
     void _onRequestPaused(const nlohmann::json& params);
+    void _refreshHistory();
+
+    // web_view_page_requests.cpp: what the page asks of the view.
     void _onBindingCalled(const nlohmann::json& params);
     void _onCursorReported(const std::string& frameId, std::string name);
+    void _reportPageProblem(std::string_view kind, const std::string& problem);
+    void _askPageDialog(const nlohmann::json& params);
+    // The page says its fullscreen changed: its document tells (fullscreen.h).
+    void _checkFullscreen();
+    // The page's file input was clicked: the desktop's chooser, else the
+    // application's, picks the files it gets.
+    void _onFileChooserOpened(const nlohmann::json& params);
+    void _askApplicationForFiles(int64_t inputNode, bool multiple);
+    void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
+
+    // web_view_permissions.cpp: the page's permission requests.
     void _askPermission(const ExecutionContext& context, int64_t askId,
                         webview::WebviewPermissionKind kind, bool isUserInitiated);
     void _onPermissionAnswer(uint64_t ticket, std::optional<nlohmann::json> grant, bool allowed);
@@ -128,13 +146,6 @@ private:
     std::optional<nlohmann::json> _grantFor(const ExecutionContext& context,
                                             webview::WebviewPermissionKind kind) const;
     void _answerPermission(int64_t contextId, int64_t askId, bool allowed);
-    void _reportPageProblem(std::string_view kind, const std::string& problem);
-    void _askPageDialog(const nlohmann::json& params);
-    void _pickSelectItem(SelectPick pick, tk::MethodResponder responder);
-    void _refreshHistory();
-    void _emit(const char* type, tk::ChannelValue value);
-    void _emitIfChanged(const char* type, std::optional<std::string>& last,
-                        const std::string& value);
 
     int64_t _textureId;
     tk::NativeMethodChannel _methods;
