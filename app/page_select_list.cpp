@@ -1,5 +1,7 @@
 #include "app/page_select_list.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -12,7 +14,9 @@
 #include "toolkit/core/error_report.h"
 #include "toolkit/rendering/render_box.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/layout_builder.h"
+#include "toolkit/widgets/pointer_widgets.h"
 #include "toolkit/widgets/text.h"
 
 namespace app {
@@ -22,8 +26,8 @@ using webview::SelectPopupRequest;
 using webview::WebviewController;
 
 constexpr double kMinListWidth = 120;
-constexpr tk::Color kHoverColor{0xFFE8EAED};
-constexpr tk::Color kSelectedColor{0xFFD2E3FC};
+constexpr tk::Color kHighlightColor{0xFFD2E3FC};
+constexpr tk::Color kSelectedColor{0xFFE8F0FE};
 constexpr tk::Color kEnabledText{0xFF202124};
 constexpr tk::Color kDisabledText{0xFF9AA0A6};
 constexpr tk::Color kBorderColor{0xFFBDC1C6};
@@ -57,28 +61,200 @@ std::vector<Row> rowsOf(const SelectPopupRequest& request) {
     return rows;
 }
 
-tk::WidgetPtr rowView(const Row& row, std::function<void()> pick) {
-    const auto text = [&row](bool hovered) -> tk::WidgetPtr {
-        const tk::Color background = row.selected ? kSelectedColor
-                                     : hovered    ? kHoverColor
-                                                  : tk::colors::transparent;
-        return std::make_shared<tk::DecoratedBox>(
-            tk::BoxDecoration{.color = background},
-            std::make_shared<tk::Padding>(
-                tk::EdgeInsets::fromLTRB(row.inGroup ? 24 : 10, 0, 10, 0),
-                std::make_shared<tk::Align>(
-                    tk::Alignment::centerLeft,
-                    std::make_shared<tk::Text>(
-                        row.label,
-                        tk::TextStyle{.color = row.disabled ? kDisabledText : kEnabledText,
-                                      .fontWeight = row.option ? std::nullopt
-                                                               : std::optional(tk::FontWeight::bold)}))));
-    };
-    if (!row.option || row.disabled) {
-        return text(false);
+bool pickable(const Row& row) {
+    return row.option && !row.disabled;
+}
+
+// The pickable row first met going from begin by step (+1 or -1) up to
+// end (exclusive).
+std::optional<size_t> firstPickable(const std::vector<Row>& rows, ptrdiff_t begin, ptrdiff_t end,
+                                    int step) {
+    for (ptrdiff_t i = begin; i != end; i += step) {
+        if (pickable(rows[size_t(i)])) {
+            return size_t(i);
+        }
     }
-    return std::make_shared<tk::Pressable>(std::move(pick),
-                                           [text](bool hovered, bool) { return text(hovered); });
+    return std::nullopt;
+}
+
+// Where a move of distance rows from the highlight lands: on the first
+// pickable row at or beyond the place it reaches, else on the last one
+// before that place; nowhere new when there is none. Without a highlight
+// the move starts just outside the list.
+std::optional<size_t> moved(const std::vector<Row>& rows, std::optional<size_t> from,
+                            ptrdiff_t distance) {
+    const auto count = ptrdiff_t(rows.size());
+    if (count == 0) {
+        return from;
+    }
+    const int step = distance > 0 ? 1 : -1;
+    const ptrdiff_t start = from ? ptrdiff_t(*from) : step > 0 ? -1 : count;
+    const ptrdiff_t target = std::clamp(start + distance, ptrdiff_t(0), count - 1);
+    const auto beyond = firstPickable(rows, target, step > 0 ? count : -1, step);
+    if (beyond) {
+        return beyond;
+    }
+    const auto before = firstPickable(rows, target - step, start, -step);
+    return before ? before : from;
+}
+
+// The first character of text in a form that ignores case.
+std::string foldedInitial(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        return {};
+    }
+    const char* next = g_utf8_next_char(text.data());
+    gchar* folded = g_utf8_casefold(text.data(), next - text.data());
+    std::string initial(folded);
+    g_free(folded);
+    return initial;
+}
+
+// The next pickable row after the highlight, going round, whose label
+// starts with the typed character.
+std::optional<size_t> startingWith(const std::vector<Row>& rows, std::optional<size_t> from,
+                                   const std::string& typed) {
+    const std::string initial = foldedInitial(typed);
+    if (initial.empty() || initial == " ") {
+        return from;
+    }
+    const size_t count = rows.size();
+    const size_t first = from ? *from + 1 : 0;
+    for (size_t n = 0; n < count; ++n) {
+        const Row& row = rows[(first + n) % count];
+        if (pickable(row) && foldedInitial(row.label) == initial) {
+            return (first + n) % count;
+        }
+    }
+    return from;
+}
+
+tk::WidgetPtr rowView(const Row& row, bool highlighted, std::function<void()> pick,
+                      std::function<void()> hover) {
+    const tk::Color background = highlighted    ? kHighlightColor
+                                 : row.selected ? kSelectedColor
+                                                : tk::colors::transparent;
+    const tk::WidgetPtr text = std::make_shared<tk::DecoratedBox>(
+        tk::BoxDecoration{.color = background},
+        std::make_shared<tk::Padding>(
+            tk::EdgeInsets::fromLTRB(row.inGroup ? 24 : 10, 0, 10, 0),
+            std::make_shared<tk::Align>(
+                tk::Alignment::centerLeft,
+                std::make_shared<tk::Text>(
+                    row.label,
+                    tk::TextStyle{.color = row.disabled ? kDisabledText : kEnabledText,
+                                  .fontWeight = row.option ? std::nullopt
+                                                           : std::optional(tk::FontWeight::bold)}))));
+    if (!pickable(row)) {
+        return text;
+    }
+    // The highlight follows the mouse as it does the keys.
+    return std::make_shared<tk::MouseRegion>(
+        tk::MouseRegionHandlers{.onEnter = [hover](const tk::PointerEvent&) { hover(); }},
+        std::make_shared<tk::Pressable>(
+            std::move(pick), [text](bool, bool) { return text; }, nullptr,
+            tk::SemanticsProperties{
+                .role = tk::SemanticsRole::button, .name = row.label, .selected = row.selected},
+            /*tabStop=*/false));
+}
+
+// The rows of an open list and its highlight, which the keys move: Up and
+// Down to the next pickable option, Home and End, Page Up and Page Down by
+// a list's height, a typed character to the next option starting with it;
+// Enter picks the highlighted option. Escape is the route's.
+class SelectList : public tk::StatefulWidget {
+public:
+    SelectList(std::shared_ptr<const std::vector<Row>> rows, std::function<void(int64_t)> pick)
+        : rows(std::move(rows)), pick(std::move(pick)) {}
+    std::unique_ptr<tk::StateBase> createState() const override;
+
+    const std::shared_ptr<const std::vector<Row>> rows;
+    const std::function<void(int64_t option)> pick;
+};
+
+class SelectListState : public tk::State<SelectList> {
+public:
+    void initState() override {
+        const std::vector<Row>& rows = *widget().rows;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].selected && pickable(rows[i])) {
+                _highlight = i;
+            }
+        }
+        _focus.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
+        _focus.onText = [this](const tk::TextInputEvent& text) {
+            _highlightRow(startingWith(*widget().rows, _highlight, text.utf8));
+        };
+        tk::requestFocus(_focus, context());
+    }
+
+    tk::WidgetPtr build(tk::BuildContext&) override {
+        const auto rows = widget().rows;
+        return tk::ListView::builder(
+            int(rows->size()), PageSelectArea::kRowHeight,
+            [this, rows](tk::BuildContext&, int index) {
+                const auto row = size_t(index);
+                return rowView(
+                    (*rows)[row], row == _highlight, [this, row] { _pick(row); },
+                    [this, row] { _highlightRow(row); });
+            },
+            _highlight ? std::optional(int(*_highlight)) : std::nullopt);
+    }
+
+private:
+    bool _onKey(const tk::KeyEvent& event) {
+        using Key = tk::KeyEvent::Key;
+        if (event.kind == tk::KeyEvent::Kind::up || event.ctrl || event.alt || event.meta) {
+            return false;
+        }
+        const std::vector<Row>& rows = *widget().rows;
+        const auto all = ptrdiff_t(rows.size());
+        const auto page = ptrdiff_t(PageSelectArea::kMaxListHeight / PageSelectArea::kRowHeight);
+        switch (event.key) {
+            case Key::up:
+                return _highlightRow(moved(rows, _highlight, -1));
+            case Key::down:
+                return _highlightRow(moved(rows, _highlight, 1));
+            case Key::home:
+                return _highlightRow(moved(rows, _highlight, -all));
+            case Key::end:
+                return _highlightRow(moved(rows, _highlight, all));
+            case Key::pageUp:
+                return _highlightRow(moved(rows, _highlight, -page));
+            case Key::pageDown:
+                return _highlightRow(moved(rows, _highlight, page));
+            case Key::enter:
+                if (_highlight) {
+                    _pick(*_highlight);
+                }
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool _highlightRow(std::optional<size_t> row) {
+        if (row != _highlight) {
+            setState([&] { _highlight = row; });
+        }
+        return true;
+    }
+
+    void _pick(size_t row) {
+        // A copy: picking closes the list, and this state with it.
+        const std::function<void(int64_t)> pick = widget().pick;
+        pick(*(*widget().rows)[row].option);
+    }
+
+    std::optional<size_t> _highlight;
+    tk::FocusNode _focus;
+};
+
+std::unique_ptr<tk::StateBase> SelectList::createState() const {
+    return std::make_unique<SelectListState>();
 }
 
 class PageSelectState : public tk::State<PageSelectArea> {
@@ -104,21 +280,17 @@ private:
         const tk::Offset topLeft = page->localToGlobal(request.box.topLeft());
         const tk::Rect control = tk::Rect::fromLTWH(topLeft.dx, topLeft.dy, request.box.width(),
                                                     request.box.height());
-        auto rows = std::make_shared<std::vector<Row>>(rowsOf(request));
+        auto rows = std::make_shared<const std::vector<Row>>(rowsOf(request));
         auto list = std::make_shared<std::weak_ptr<tk::Route>>();
         auto route = std::make_shared<tk::ModalRoute>(
             [rows, control, list, id = request.id,
              controller = widget().controller](tk::BuildContext&) {
-                auto view = tk::ListView::builder(
-                    int(rows->size()), PageSelectArea::kRowHeight,
-                    [rows, list, id, controller](tk::BuildContext&, int index) {
-                        const Row& row = (*rows)[size_t(index)];
-                        return rowView(row, [list, id, controller, option = row.option] {
-                            if (const auto route = list->lock(); route && route->isCurrent()) {
-                                route->navigator()->pop();
-                                controller->pickSelectItem(id, *option);
-                            }
-                        });
+                auto view = std::make_shared<SelectList>(
+                    rows, [list, id, controller](int64_t option) {
+                        if (const auto route = list->lock(); route && route->isCurrent()) {
+                            route->navigator()->pop();
+                            controller->pickSelectItem(id, option);
+                        }
                     });
                 return listUnder(control, double(rows->size()) * PageSelectArea::kRowHeight,
                                  std::move(view));

@@ -11,8 +11,11 @@ namespace app {
 // control when the page's user presses it, in a popup route on
 // app::navigatorKey(): its options in their groups (group labels in bold,
 // their options indented), disabled ones greyed and unpickable, the selected
-// one marked; a list longer than kMaxListHeight scrolls. A click on an
-// option (or Tab to it and Enter) picks it; a click outside or Escape closes
+// one marked; a list longer than kMaxListHeight scrolls. The highlight
+// starts on the selected option and follows the mouse and the keys (Up,
+// Down, Home, End, Page Up, Page Down, a typed letter to the next option
+// starting with it), passing over group labels and disabled options. A
+// click on an option or Enter picks it; a click outside or Escape closes
 // the list without a choice.
 class PageSelectArea : public tk::StatefulWidget {
 public:

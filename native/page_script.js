@@ -344,9 +344,11 @@
   }
 
   // The list of a <select>: the engine draws none, so a press on a closed
-  // one asks the application to show its options under it; its answer (the
-  // option's index, or -1 for none) comes like a permission's and picks the
-  // option as a user's choice does, with the page's input and change events.
+  // one, or the keys that open one that has the focus (Alt+Down, Alt+Up, F4,
+  // Space), ask the application to show its options under it; its answer
+  // (the option's index, or -1 for none) comes like a permission's and picks
+  // the option as a user's choice does, with the page's input and change
+  // events. A list box (multiple, or a size above 1) is the engine's own.
   function watchSelects() {
     function pick(select, index) {
       if (Number.isInteger(index) && index >= 0 && index < select.options.length &&
@@ -356,14 +358,14 @@
         select.dispatchEvent(new Event('change', { bubbles: true }));
       }
     }
-    window.addEventListener('mousedown', event => {
+    function dropDownOf(event) {
       const target = event.composedPath()[0];
       const element = target instanceof Element ? target : target && target.parentElement;
       const select = element && element.closest('select');
-      if (event.button !== 0 || !(select instanceof HTMLSelectElement) || select.disabled ||
-          select.multiple || select.size > 1) {
-        return;
-      }
+      return select instanceof HTMLSelectElement && !select.disabled && !select.multiple &&
+        select.size <= 1 ? select : null;
+    }
+    function openList(event, select) {
       event.preventDefault();
       select.focus();
       const id = nextAskId++;
@@ -378,6 +380,20 @@
       const box = select.getBoundingClientRect();
       send({ kind: 'select', id, left: box.left, top: box.top, width: box.width,
              height: box.height, items });
+    }
+    window.addEventListener('mousedown', event => {
+      const select = event.button === 0 && dropDownOf(event);
+      if (select) {
+        openList(event, select);
+      }
+    }, { capture: true });
+    window.addEventListener('keydown', event => {
+      const opens = event.altKey ? event.key === 'ArrowDown' || event.key === 'ArrowUp'
+        : !event.ctrlKey && !event.metaKey && (event.key === 'F4' || event.key === ' ');
+      const select = opens && !event.repeat && dropDownOf(event);
+      if (select) {
+        openList(event, select);
+      }
     }, { capture: true });
   }
 

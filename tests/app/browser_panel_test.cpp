@@ -627,6 +627,106 @@ TEST_F(BrowserPanelTest, ASelectsListOpensUnderItAndPicksTheOptionClicked) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST_F(BrowserPanelTest, TheKeysAndTheMouseMoveTheHighlightOfAnOpenListAndEnterPicks) {
+    // Options: 0 Plain, in "Fruit" 1 Apple, 2 Cherry (disabled), 3 Banana,
+    // 4 Blueberry; 5-24 Item 0-19; 25 Zed (disabled). More than fit.
+    const auto open = [&](const std::string& selected) {
+        tk::ChannelValue::List items;
+        const auto add = [&](const std::string& label, const char* group, bool disabled) {
+            items.emplace_back(tk::ChannelValue::Map{{"label", label},
+                                                     {"group", group},
+                                                     {"disabled", disabled},
+                                                     {"selected", label == selected}});
+        };
+        add("Plain", "", false);
+        add("Apple", "Fruit", false);
+        add("Cherry", "Fruit", true);
+        add("Banana", "Fruit", false);
+        add("Blueberry", "Fruit", false);
+        for (int i = 0; i < 20; ++i) {
+            add("Item " + std::to_string(i), "", false);
+        }
+        add("Zed", "", true);
+        native.pushEvent("selectPopupRequested",
+                         tk::ChannelValue::Map{{"id", 9},
+                                               {"left", 40.0},
+                                               {"top", 30.0},
+                                               {"width", 150.0},
+                                               {"height", 24.0},
+                                               {"items", std::move(items)}});
+        tester.pump();
+        native.takeCalls();
+    };
+    using Key = tk::KeyEvent::Key;
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::string typed;  // one character at a time, after the keys
+        int picked;
+    };
+    const Case cases[] = {
+        {"the selected option", {}, "", 1},
+        {"Down passes over a disabled option", {Key::down}, "", 3},
+        {"Up passes over a group's label", {Key::up}, "", 0},
+        {"Up stops at the first", {Key::up, Key::up}, "", 0},
+        {"Home", {Key::down, Key::home}, "", 0},
+        {"End passes back over a disabled last option", {Key::end}, "", 24},
+        {"Down stops at the last pickable", {Key::end, Key::down}, "", 24},
+        {"Page Down", {Key::pageDown}, "", 12},
+        {"Page Up", {Key::end, Key::pageUp}, "", 13},
+        {"Page Up to the top", {Key::pageUp}, "", 0},
+        {"a letter", {}, "b", 3},
+        {"the same letter again", {}, "bb", 4},
+        {"round to the first again", {}, "bbb", 3},
+        {"either case", {}, "B", 3},
+        {"a disabled option's letter", {}, "z", 1},
+        {"a letter after a move", {Key::end}, "p", 0},
+    };
+    browse();
+    for (const Case& c : cases) {
+        open("Apple");
+        for (Key key : c.keys) {
+            tester.sendKey(key);
+            tester.pump();
+        }
+        for (char typed : c.typed) {
+            tester.enterText(std::string(1, typed));
+            tester.pump();
+        }
+        tester.sendKey(Key::enter);
+        tester.pump();
+        EXPECT_THAT(native.takeCalls(),
+                    ::testing::ElementsAre(R"(pickSelectItem {"id": 9, "index": )" +
+                                           std::to_string(c.picked) + "}"))
+            << c.name;
+        EXPECT_FALSE(tester.exists(find::text("Fruit"))) << c.name << ": the list stayed open";
+    }
+
+    // The highlight stays in view.
+    open("Apple");
+    EXPECT_FALSE(tester.exists(find::text("Item 19")));
+    tester.sendKey(Key::end);
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("Item 19"))) << "the highlight scrolled out of view";
+    EXPECT_FALSE(tester.exists(find::text("Plain")));
+    tester.sendKey(Key::escape);
+    tester.pump();
+    EXPECT_TRUE(native.takeCalls().empty()) << "Escape picked something";
+    open("Item 19");
+    EXPECT_TRUE(tester.exists(find::text("Item 19"))) << "the selected option is out of view";
+
+    // The mouse moves the highlight too.
+    tester.hover(tester.centerOf(find::text("Item 12")));
+    tester.pump();
+    tester.sendKey(Key::down);
+    tester.pump();
+    tester.sendKey(Key::enter);
+    tester.pump();
+    EXPECT_THAT(native.takeCalls(),
+                ::testing::ElementsAre(R"(pickSelectItem {"id": 9, "index": 18})"));
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 TEST_F(BrowserPanelTest, ASecondClickBeforeTheDialogHasGoneClosesNothingMore) {
     browse();
     std::string reply;

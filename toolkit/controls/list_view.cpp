@@ -145,14 +145,16 @@ private:
 }  // namespace
 
 ListView::ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder,
-                   KeyPtr key)
+                   std::optional<int> revealedRow, KeyPtr key)
     : RenderObjectWidget(std::move(key), nullptr),
       itemCount(itemCount),
       itemExtent(itemExtent),
-      itemBuilder(std::move(itemBuilder)) {}
+      itemBuilder(std::move(itemBuilder)),
+      revealedRow(revealedRow) {}
 
 std::shared_ptr<const ListView> ListView::builder(int itemCount, std::optional<double> itemExtent,
-                                                  ItemBuilder itemBuilder, KeyPtr key) {
+                                                  ItemBuilder itemBuilder,
+                                                  std::optional<int> revealedRow, KeyPtr key) {
     if (itemCount < 0) {
         throw ArgumentError("ListView item count must not be negative, got " +
                             std::to_string(itemCount));
@@ -163,12 +165,19 @@ std::shared_ptr<const ListView> ListView::builder(int itemCount, std::optional<d
     if (itemCount > 0 && !itemBuilder) {
         throw ArgumentError("ListView needs an item builder for its rows");
     }
-    return std::shared_ptr<const ListView>(
-        new ListView(itemCount, itemExtent, std::move(itemBuilder), std::move(key)));
+    return std::shared_ptr<const ListView>(new ListView(itemCount, itemExtent,
+                                                        std::move(itemBuilder), revealedRow,
+                                                        std::move(key)));
 }
 
 RenderBoxPtr ListView::createRenderObject(BuildContext&) const {
-    return std::make_shared<RenderLazyList>();
+    auto list = std::make_shared<RenderLazyList>();
+    list->setRevealedRow(revealedRow);
+    return list;
+}
+
+void ListView::updateRenderObject(BuildContext&, RenderBox& renderObject) const {
+    static_cast<RenderLazyList&>(renderObject).setRevealedRow(revealedRow);
 }
 
 std::unique_ptr<Element> ListView::createElement() const {

@@ -25,20 +25,27 @@ public:
 
     // Rows are itemExtent tall when it is given, otherwise as tall as each
     // row's widget makes itself. itemBuilder may answer null for an empty
-    // row. Throws ArgumentError for a negative count, an extent that is not
-    // a positive number, or rows without a builder.
+    // row. When revealedRow changes (or is given at first), the list scrolls
+    // the least that shows that row whole (a highlight the keyboard moves).
+    // Throws ArgumentError for a negative count, an extent that is not a
+    // positive number, or rows without a builder.
     static std::shared_ptr<const ListView> builder(int itemCount, std::optional<double> itemExtent,
-                                                   ItemBuilder itemBuilder, KeyPtr key = nullptr);
+                                                   ItemBuilder itemBuilder,
+                                                   std::optional<int> revealedRow = std::nullopt,
+                                                   KeyPtr key = nullptr);
 
     RenderBoxPtr createRenderObject(BuildContext& context) const override;
+    void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
     std::unique_ptr<Element> createElement() const override;
 
     const int itemCount;
     const std::optional<double> itemExtent;
     const ItemBuilder itemBuilder;
+    const std::optional<int> revealedRow;
 
 private:
-    ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder, KeyPtr key);
+    ListView(int itemCount, std::optional<double> itemExtent, ItemBuilder itemBuilder,
+             std::optional<int> revealedRow, KeyPtr key);
 };
 
 }  // namespace tk

@@ -23,6 +23,15 @@ void RenderLazyList::handleEvent(const PointerEvent& event, const HitTestEntry&)
     }
 }
 
+void RenderLazyList::setRevealedRow(std::optional<int> row) {
+    if (row == _revealed) {
+        return;
+    }
+    _revealed = row;
+    _revealPending = row.has_value();
+    markNeedsLayout();
+}
+
 void RenderLazyList::performLayout() {
     const BoxConstraints& c = constraints();
     if (!c.hasBoundedWidth() || !c.hasBoundedHeight()) {
@@ -40,6 +49,10 @@ void RenderLazyList::performLayout() {
         return;
     }
     _first = std::clamp(_first, 0, count - 1);
+    if (_revealPending) {
+        _revealPending = false;
+        _reveal(std::clamp(*_revealed, 0, count - 1));
+    }
     _settleAnchor(count);
     Placed placed = _placeRows(count);
     if (placed.end == count && placed.bottom < size().height) {
@@ -75,6 +88,26 @@ double RenderLazyList::_heightOf(int index) {
         return *extent;
     }
     return _heightOf(_layoutRow(index));
+}
+
+// Leaves the anchor where it is when row shows whole already; the anchor
+// settles after.
+void RenderLazyList::_reveal(int row) {
+    if (row < _first || (row == _first && _offset > 0)) {
+        _first = row;
+        _offset = 0;
+        return;
+    }
+    const double height = size().height;
+    double top = -_offset;
+    for (int index = _first; index < row && top < height; ++index) {
+        top += _heightOf(index);
+    }
+    const double rowHeight = _heightOf(row);
+    if (top + rowHeight > height) {
+        _first = row;
+        _offset = std::min(rowHeight - height, 0.0);
+    }
 }
 
 // Makes the anchor the row under the top edge, after a scroll moved the

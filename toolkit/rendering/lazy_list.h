@@ -32,6 +32,10 @@ public:
     // rows must stay valid until it is replaced or cleared (null).
     void setRowSource(RowSource* rows) { _rows = rows; }
     int firstRow() const { return _first; }
+    // Scrolls the least that shows row whole (its top when it is taller than
+    // the list), at the next layout after row changed; the wheel may scroll
+    // it away again.
+    void setRevealedRow(std::optional<int> row);
     // How far the first row in view has scrolled above the top edge.
     double scrollOffset() const { return _offset; }
 
@@ -54,6 +58,7 @@ private:
     RenderBox* _layoutRow(int index);
     double _heightOf(const RenderBox* row) const;
     double _heightOf(int index);
+    void _reveal(int row);
     void _settleAnchor(int count);
     void _pullDown(double gap);
     Placed _placeRows(int count);
@@ -61,6 +66,8 @@ private:
     RowSource* _rows = nullptr;
     int _first = 0;
     double _offset = 0;
+    std::optional<int> _revealed;
+    bool _revealPending = false;
 };
 
 }  // namespace tk

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -150,6 +151,14 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<option>Apple</option><option disabled>Cherry</option></optgroup></select><script>"
       "s.oninput = () => workspaceHost.postMessage('input ' + s.value);"
       "s.onchange = () => workspaceHost.postMessage('change ' + s.value);</script>"}},
+    {"/list-boxes",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><select id='m' multiple size=4 style='position:fixed;"
+      "left:10px;top:20px;width:150px;font-size:16px'><option>One<option>Two<option>Three"
+      "<option>Four</select><select id='l' size=3 style='position:fixed;left:200px;top:20px;"
+      "width:150px;font-size:16px'><option>A<option>B<option>C</select><script>"
+      "for (const box of [m, l]) box.onchange = () => workspaceHost.postMessage(box.id + ' ' +"
+      "Array.from(box.selectedOptions, o => o.value).join());</script>"}},
     {"/dialogs",
      {"text/html",
       "<!doctype html><script>alert('a'); const kept = confirm('b');"
@@ -199,6 +208,25 @@ protected:
     static bool urlArrives(const std::string& expected, size_t from) {
         return harness->waitForEvent("urlChanged", from, [&](const tk::ChannelValue& value) {
             return value.asString() == expected;
+        });
+    }
+
+    // A key pressed and released; modifiers as the call takes them.
+    static void pressKey(const char* key, const char* code, int keyCode, int modifiers = 0) {
+        for (const char* type : {"keyDown", "keyUp"}) {
+            ASSERT_TRUE(harness
+                            ->call("sendKeyEvent", Map{{"type", type},
+                                                       {"key", key},
+                                                       {"code", code},
+                                                       {"windowsVirtualKeyCode", keyCode},
+                                                       {"modifiers", modifiers}})
+                            .value);
+        }
+    }
+
+    static bool messageArrives(const std::string& text, size_t from) {
+        return harness->waitForEvent("webMessageReceived", from, [&](const tk::ChannelValue& v) {
+            return v.asString() == nlohmann::json(text).dump();
         });
     }
 
@@ -563,6 +591,80 @@ TEST_F(RealEngine, ASelectsListIsAskedForAndThePickReachesThePage) {
     EXPECT_TRUE(harness->call("pickSelectItem", Map{{"id", popup["id"]}, {"index", 0}}).value);
     EXPECT_EQ(harness->call("pickSelectItem", List{1, 2}).error.substr(0, 19),
               "error bad-arguments");
+}
+
+// The keys that open a focused list in a browser ask for ours; the arrows
+// alone still change the value in place.
+TEST_F(RealEngine, TheKeysThatOpenAFocusedSelectAskForItsList) {
+    ASSERT_TRUE(harness->load(url("/select")));
+    size_t from = harness->events().size();
+    click(50, 35);  // focuses it
+    ASSERT_TRUE(harness->waitForEvent("selectPopupRequested", from))
+        << harness->describeEvents(from);
+    const auto lastPopupId = [] {
+        tk::ChannelValue id;
+        for (const tk::ChannelValue& event : harness->events()) {
+            if (event["type"].asString() == "selectPopupRequested") {
+                id = event["value"]["id"];
+            }
+        }
+        return id;
+    };
+    ASSERT_TRUE(harness->call("pickSelectItem", Map{{"id", lastPopupId()}, {"index", -1}}).value);
+    const struct {
+        const char* key;
+        const char* code;
+        int keyCode;
+        int modifiers;
+    } opening[] = {
+        {"ArrowDown", "ArrowDown", 40, 1},  // Alt
+        {"ArrowUp", "ArrowUp", 38, 1},
+        {"F4", "F4", 115, 0},
+        {" ", "Space", 32, 0},
+    };
+    for (const auto& key : opening) {
+        from = harness->events().size();
+        pressKey(key.key, key.code, key.keyCode, key.modifiers);
+        ASSERT_TRUE(harness->waitForEvent("selectPopupRequested", from))
+            << key.code << " " << key.modifiers << harness->describeEvents(from);
+        ASSERT_TRUE(
+            harness->call("pickSelectItem", Map{{"id", lastPopupId()}, {"index", -1}}).value);
+    }
+    from = harness->events().size();
+    pressKey("ArrowDown", "ArrowDown", 40);
+    EXPECT_TRUE(messageArrives("change Apple", from)) << harness->describeEvents(from);
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i]["type"].asString(), "selectPopupRequested")
+            << "Down alone opened the list";
+    }
+}
+
+// A list box (multiple, or a size above 1) shows its options in the page,
+// where the engine's own mouse and keys pick them.
+TEST_F(RealEngine, ListBoxesPickWithTheMouseAndTheKeysInThePage) {
+    ASSERT_TRUE(harness->load(url("/list-boxes")));
+    const struct {
+        std::function<void()> act;
+        const char* reported;
+    } steps[] = {
+        {[] { click(50, 25); }, "m One"},
+        {[] { pressKey("ArrowDown", "ArrowDown", 40); }, "m Two"},
+        {[] { pressKey("ArrowDown", "ArrowDown", 40, 8); }, "m Two,Three"},  // Shift
+        {[] { click(250, 25); }, "l A"},
+        {[] { pressKey("ArrowDown", "ArrowDown", 40); }, "l B"},
+        {[] { pressKey("End", "End", 35); }, "l C"},
+    };
+    const size_t start = harness->events().size();
+    for (const auto& step : steps) {
+        const size_t from = harness->events().size();
+        step.act();
+        EXPECT_TRUE(messageArrives(step.reported, from))
+            << step.reported << harness->describeEvents(from);
+    }
+    for (size_t i = start; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i]["type"].asString(), "selectPopupRequested")
+            << "a list box asked for a list";
+    }
 }
 
 TEST_F(RealEngine, TheStartPageIsServedByTheHost) {

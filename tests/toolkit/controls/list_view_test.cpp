@@ -31,15 +31,18 @@ struct Rows {
     std::vector<double> heights;
     std::vector<int> built;
 
-    WidgetPtr list() {
-        return ListView::builder(count, extent, [this](BuildContext&, int index) -> WidgetPtr {
-            built.push_back(index);
-            const WidgetPtr text = std::make_shared<Text>(label(index));
-            if (heights.empty()) {
-                return text;
-            }
-            return std::make_shared<SizedBox>(std::nullopt, heights[size_t(index)], text);
-        });
+    WidgetPtr list(std::optional<int> revealed = std::nullopt) {
+        return ListView::builder(
+            count, extent,
+            [this](BuildContext&, int index) -> WidgetPtr {
+                built.push_back(index);
+                const WidgetPtr text = std::make_shared<Text>(label(index));
+                if (heights.empty()) {
+                    return text;
+                }
+                return std::make_shared<SizedBox>(std::nullopt, heights[size_t(index)], text);
+            },
+            revealed);
     }
 
     double heightOf(int index) const { return heights.empty() ? *extent : heights[size_t(index)]; }
@@ -148,6 +151,49 @@ TEST(ListView, ANewListRebuildsTheRowsInViewAndKeepsItsPosition) {
     rows.count = 3;
     tester.pumpWidget(rows.list());
     expectScrolledTo(tester, rows, 0, "fewer rows than the position showed");
+}
+
+TEST(ListView, ARevealedRowScrollsTheLeastThatShowsItWhole) {
+    struct Step {
+        std::optional<int> revealed;
+        double wheel;    // scrolled after the list was built
+        double offset;   // where the list stands then
+    };
+    // Rows of 20 in a list of 100: rows 0-4 show at first.
+    const Step steps[] = {
+        {10, 0, 120},   // below: its bottom meets the list's bottom
+        {8, 0, 120},    // in view: nothing moves
+        {3, 0, 60},     // above: its top meets the list's top
+        {3, 25, 85},    // unchanged, so the wheel may scroll it away
+        {7, 0, 85},     // in view, though not its neighbour
+        {9, 0, 100},    // partly below
+        {std::nullopt, 0, 100},
+        {99, 0, 1900},  // the last row
+        {500, 0, 1900},  // beyond the rows: the last one
+        {0, 0, 0},
+    };
+    Rows rows;
+    WidgetTester tester(kWindow);
+    tester.pumpWidget(rows.list(4));
+    expectScrolledTo(tester, rows, 0, "given at first");
+    for (const Step& step : steps) {
+        const std::string name = "row " + (step.revealed ? std::to_string(*step.revealed) : "none") +
+                                 ", wheel " + std::to_string(step.wheel);
+        tester.pumpWidget(rows.list(step.revealed));
+        if (step.wheel != 0) {
+            tester.scroll({100, 50}, {0, step.wheel});
+        }
+        expectScrolledTo(tester, rows, step.offset, name);
+    }
+
+    // Rows the list measures, one at the start given far down.
+    Rows measured{.count = 10, .extent = std::nullopt,
+                  .heights = {10, 30, 50, 10, 60, 20, 40, 10, 30, 10}};
+    WidgetTester second(kWindow);
+    second.pumpWidget(measured.list(6));
+    expectScrolledTo(second, measured, 120, "measured rows, row 6 ends at 220");
+    second.pumpWidget(measured.list(4));
+    expectScrolledTo(second, measured, 100, "measured rows, row 4 starts at 100");
 }
 
 // A row that counts its taps in its state.
