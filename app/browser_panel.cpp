@@ -38,11 +38,14 @@ constexpr double kSurfaceHeight = 768;
 
 // Asks the user whether the page may use a permission. The page's address
 // and whether the user started the request play no part in the question.
-tk::Future<WebviewPermissionDecision> _onPermissionRequested(const std::string& /*url*/,
-                                                             WebviewPermissionKind kind,
-                                                             bool /*isUserInitiated*/) {
+// The question is about the document that asked: when the page moves to
+// another (the view tells a new address), the dialog closes unanswered.
+tk::Future<WebviewPermissionDecision> _onPermissionRequested(
+    const std::weak_ptr<WebviewController>& controller, const std::string& /*url*/,
+    WebviewPermissionKind kind, bool /*isUserInitiated*/) {
     auto* navigator = navigatorKey()->currentStateAs<tk::NavigatorState>();
-    if (navigator == nullptr) {
+    const auto view = controller.lock();
+    if (navigator == nullptr || !view) {
         return tk::Future<WebviewPermissionDecision>::error(
             tk::StateError("No navigator to show the permission dialog in."));
     }
@@ -74,10 +77,26 @@ tk::Future<WebviewPermissionDecision> _onPermissionRequested(const std::string& 
         },
         true, tk::ModalRoute::kBarrierColor, kPermissionPromptInputDelay);
     *dialog = route;
+    const auto leaving =
+        std::make_shared<tk::StreamSubscription>(view->urlChanges().listen([dialog](const auto&) {
+            if (const auto route = dialog->lock(); route && route->isActive()) {
+                route->navigator()->removeRoute(*route);
+            }
+        }));
     return navigator->push<WebviewPermissionDecision>(std::move(route))
-        .then([](const std::optional<WebviewPermissionDecision>& decision) {
+        .then([leaving](const std::optional<WebviewPermissionDecision>& decision) {
+            leaving->cancel();
             return decision.value_or(WebviewPermissionDecision::none);
         });
+}
+
+// The panel's PermissionRequestedCallback for the page of controller.
+webview::PermissionRequestedCallback permissionPrompt(
+    const std::shared_ptr<WebviewController>& controller) {
+    return [controller = std::weak_ptr(controller)](
+               const std::string& url, WebviewPermissionKind kind, bool isUserInitiated) {
+        return _onPermissionRequested(controller, url, kind, isUserInitiated);
+    };
 }
 
 // The thin bar over the page while it loads. It listens to the loading
@@ -149,7 +168,7 @@ tk::WidgetPtr page(const std::shared_ptr<WebviewController>& controller) {
                 std::make_shared<PageSelectArea>(
                     controller, std::make_shared<PageTooltipArea>(
                                     controller, std::make_shared<webview::Webview>(
-                                                    controller, _onPermissionRequested,
+                                                    controller, permissionPrompt(controller),
                                                     kSurfaceWidth, kSurfaceHeight)))),
             std::make_shared<tk::Positioned>(tk::PositionedEdges{.left = 0, .top = 0, .right = 0},
                                              std::make_shared<LoadingBar>(controller)),

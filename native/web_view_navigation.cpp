@@ -139,6 +139,10 @@ void WebView::onEvent(const EngineEvent& event) {
             } else {
                 _viewSource.clear();
             }
+            // Every new document tells its address, the same one too (a
+            // reload): what the application still asks for the document
+            // before, a permission prompt, ends on it.
+            _url.reset();
             _onMainFrameUrl(shown);
         }
     } else if (method == "Page.navigatedWithinDocument") {

@@ -148,6 +148,7 @@ void WebviewController::dispose() {
     _alive.reset();
     _detachView();
     _urls.close();
+    _urlChanges.close();
     _loadingStates.close();
     _loadErrors.close();
     _histories.close();
@@ -259,6 +260,7 @@ void WebviewController::_onEvent(const tk::ChannelValue& event) {
     const tk::ChannelValue& value = event["value"];
     if (type == "urlChanged") {
         _urls.add(value.asString());
+        _urlChanges.add(value.asString());
     } else if (type == "onLoadError") {
         _loadErrors.add(
             enumAt<WebErrorStatus>(value.asInt(), kWebErrorStatusNames, "WebErrorStatus"));

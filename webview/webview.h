@@ -125,6 +125,10 @@ public:
     // Single-subscriber streams: events that arrive while nobody listens
     // wait for the next listener.
     tk::Stream<std::string> url() const { return _urls.stream(); }
+    // Broadcast: the same addresses, to whoever listens at the moment. Every
+    // new document of the page's main frame tells one, its address
+    // unchanged too, so what was asked for the document before ends on it.
+    tk::Stream<std::string> urlChanges() const { return _urlChanges.stream(); }
     // Listened to anew each time the browser panel is made again: each
     // stream handed out serves one listener; the first gets every state
     // since the start, every later one starts from the current state (see
@@ -221,6 +225,7 @@ private:
     std::optional<tk::MethodChannel> _methodChannel;
     std::optional<tk::EventChannel> _eventChannel;
     tk::StreamController<std::string> _urls;
+    tk::StreamController<std::string> _urlChanges = tk::StreamController<std::string>::broadcast();
     ResubscribableStream<LoadingState> _loadingStates;
     ResubscribableStream<std::string> _titles;
     // Nothing of ours listens to these four, so that their backlog would

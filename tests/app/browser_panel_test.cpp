@@ -766,6 +766,32 @@ TEST_F(BrowserPanelTest, RequestsInARowStackTheirDialogsInOrderOfArrival) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+// The page moves to another document (a reload tells its address again)
+// while two prompts are open: both close unanswered, the keyboard goes back
+// to where it was, and the next document's ask gets a prompt of its own.
+TEST_F(BrowserPanelTest, OpenPromptsCloseUnansweredWhenThePageLeavesTheirDocument) {
+    browse();
+    tester.tap(find::byType<tk::TextField>());
+    std::string camera, microphone;
+    native.askPermission("https://a.test/", WebviewPermissionKind::camera, camera);
+    native.askPermission("https://a.test/", WebviewPermissionKind::microphone, microphone);
+    waitUntilThePromptTakesInput();
+    native.pushEvent("urlChanged", "https://a.test/");
+    tester.pump();
+    EXPECT_EQ(camera, "null");
+    EXPECT_EQ(microphone, "null");
+    EXPECT_FALSE(tester.exists(find::text("WebView permission requested")));
+    tester.enterText("x");
+    EXPECT_EQ(root.text->text(), "https://a.test/x");
+
+    std::string again;
+    native.askPermission("https://a.test/", WebviewPermissionKind::camera, again);
+    waitUntilThePromptTakesInput();
+    tester.tap(find::text("Allow"));
+    EXPECT_EQ(again, "true");
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 // A page asks for the camera, then at once for the microphone, and the user
 // double-clicks "Allow" on the prompt on top, the microphone's. Whether the
 // second click comes before the next frame or just after it, it must not

@@ -1,5 +1,7 @@
 #include "toolkit/controls/navigator.h"
 
+#include <algorithm>
+
 #include "toolkit/core/errors.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/binding.h"
@@ -212,20 +214,30 @@ void NavigatorState::pop(std::any result) {
     if (_routes.empty()) {
         throw StateError("There is no route to pop.");
     }
-    const RoutePtr route = _routes.back();
-    route->_result->check(result);
-    _routes.pop_back();
-    for (const OverlayEntryPtr& entry : route->_overlayEntries) {
+    removeRoute(*_routes.back(), std::move(result));
+}
+
+void NavigatorState::removeRoute(const Route& route, std::any result) {
+    const auto found = std::ranges::find_if(
+        _routes, [&route](const RoutePtr& candidate) { return candidate.get() == &route; });
+    if (found == _routes.end()) {
+        return;
+    }
+    const RoutePtr removed = *found;
+    removed->_result->check(result);
+    const bool wasCurrent = removed == _routes.back();
+    _routes.erase(found);
+    for (const OverlayEntryPtr& entry : removed->_overlayEntries) {
         if (entry->overlay() != nullptr) {
             entry->remove();
         }
     }
-    route->didPop();
-    route->_navigator = nullptr;
-    if (!_routes.empty()) {
+    removed->didPop();
+    removed->_navigator = nullptr;
+    if (wasCurrent && !_routes.empty()) {
         _routes.back()->didBecomeCurrent();
     }
-    route->_result->deliver(std::move(result));
+    removed->_result->deliver(std::move(result));
 }
 
 WidgetPtr NavigatorState::build(BuildContext&) {

@@ -168,6 +168,10 @@ public:
     // result). StateError when the stack is empty, ArgumentError when the
     // result is not of the route's type; the route stays then.
     void pop(std::any result = {});
+    // Takes route off wherever it lies in the stack and answers its future
+    // with result, as pop does for the top one; the routes above it stay.
+    // Nothing happens when route is not on this navigator.
+    void removeRoute(const Route& route, std::any result = {});
     bool canPop() const { return _routes.size() > 1; }
     // Bottom to top.
     const std::vector<RoutePtr>& routes() const { return _routes; }

@@ -300,6 +300,26 @@ TEST_F(PageConfinement, AnAskEndsWithItsDocumentAndALateAllowGrantsNothing) {
 
 // The engine's embedded form of the grant: the frame's origin inside this
 // page, nothing else.
+// The application closes a prompt still open when the view tells a new
+// address: a reload's new document tells its address again.
+TEST_F(PageConfinement, AReloadedDocumentTellsItsAddressWhileAnAskIsOpen) {
+    harness->holdPermissions();
+    const size_t asked = harness->permissionRequests().size();
+    ASSERT_TRUE(harness->call("loadUrl", site->url("/camera")).value);
+    ASSERT_TRUE(harness->runUntil([&] { return harness->permissionRequests().size() > asked; }));
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("reload").value);
+    EXPECT_TRUE(harness->waitForEvent(
+        "urlChanged", from,
+        [&](const tk::ChannelValue& v) { return v.asString() == site->url("/camera"); }))
+        << harness->describeEvents(from);
+    // The new document asks anew; its answer and report stay in this test.
+    EXPECT_TRUE(
+        harness->runUntil([&] { return harness->permissionRequests().size() > asked + 1; }));
+    harness->answerHeldPermissions(false);
+    EXPECT_TRUE(report(from));
+}
+
 TEST_F(PageConfinement, AFrameIsGrantedInsideItsPageOnly) {
     const size_t asked = harness->permissionRequests().size();
     const auto framed = askCamera(site->url("/embeds-camera"), true);

@@ -204,6 +204,29 @@ TEST_F(NavigatorTest, DialogsStackInOrderOfArrivalAndEachAnswersItsOwnPop) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST_F(NavigatorTest, ARouteTakenFromBelowAnswersNothingAndLeavesTheTopOneAsItWas) {
+    Answer<std::string> first(showDialog<std::string>(navigator(), alert("A")));
+    Answer<std::string> second(showDialog<std::string>(navigator(), alert("B")));
+    tester.pump();
+    const RoutePtr below = navigator().routes()[1];
+    navigator().removeRoute(*below);
+    tester.pump();
+    EXPECT_TRUE(first.done);
+    EXPECT_EQ(first.result, std::nullopt);
+    EXPECT_FALSE(below->isActive());
+    EXPECT_FALSE(second.done);
+    EXPECT_FALSE(tester.exists(find::text("Title A")));
+
+    tester.tap(find::text("Yes B"));
+    EXPECT_EQ(second.result, "yes B");
+    ASSERT_EQ(navigator().routes().size(), 1u);
+    tester.tap({5, 5});
+    EXPECT_EQ(log, Log{"home"}) << "a barrier stayed";
+    navigator().removeRoute(*below);
+    EXPECT_EQ(navigator().routes().size(), 1u) << "a route gone already takes nothing else";
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 TEST(Navigator, RoutesLeftOnTheStackAnswerNothingWhenTheNavigatorGoes) {
     WidgetTester tester({200, 200});
     const GlobalKeyPtr key = makeGlobalKey();
