@@ -126,7 +126,10 @@ public:
             return tk::SizedBox::shrink();
         }
         return std::make_shared<tk::Semantics>(
-            tk::SemanticsProperties{.role = tk::SemanticsRole::progressBar, .name = "Loading"},
+            [] {
+                return tk::SemanticsProperties{.role = tk::SemanticsRole::progressBar,
+                                               .name = "Loading"};
+            },
             std::make_shared<tk::LinearProgressIndicator>());
     }
 

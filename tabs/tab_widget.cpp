@@ -113,9 +113,8 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
         std::make_shared<FlowLayout>(std::move(children), true, VerticalAlignment::center));
     // The ring inside the tab's border: the tab's own background would
     // cover a ring drawn beneath it.
-    const tk::WidgetPtr box = borderedBox(
-        look.decoration,
-        std::make_shared<tk::FocusRing>(focused, std::make_shared<tk::Padding>(look.padding, row)));
+    const tk::WidgetPtr box =
+        borderedBox(look.decoration, std::make_shared<tk::FocusRing>(focused, row, look.padding));
     const tk::WidgetPtr tapped = std::make_shared<tk::GestureDetector>(
         tk::GestureHandlers{.onTap = [controller = data.controller(),
                                       index = index] { controller->setSelectedIndex(index); }},
@@ -135,7 +134,11 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const std::shared_ptr<TabData>& tab = data.controller()->tabs().at(size_t(index));
     return data.draggableTabBuilder()(
         index, tab,
-        std::make_shared<tk::Semantics>(semanticsOf(data, index, selected, focused), hovered));
+        std::make_shared<tk::Semantics>(
+            [data = data, index = index, selected, focused = focused] {
+                return semanticsOf(data, index, selected, focused);
+            },
+            hovered));
 }
 
 }  // namespace tabs

@@ -70,7 +70,7 @@ public:
                 _focus.hasFocus() && _focusedTab == i));
         }
         return std::make_shared<tk::Semantics>(
-            tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList},
+            [] { return tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList}; },
             std::make_shared<tk::ClipRect>(std::make_shared<TabsAreaLayout>(
                 std::move(tabs),
                 [this, theme](tk::BuildContext& context) {

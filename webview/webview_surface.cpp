@@ -91,10 +91,12 @@ public:
     tk::WidgetPtr build(tk::BuildContext&) override {
         // Screen readers know the page as a document named by its title.
         return std::make_shared<tk::Semantics>(
-            tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame,
-                                    .name = _title,
-                                    .focusable = true,
-                                    .focused = _focusNode.hasFocus()},
+            [this] {
+                return tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame,
+                                               .name = _title,
+                                               .focusable = true,
+                                               .focused = _focusNode.hasFocus()};
+            },
             std::make_shared<tk::SizedBox>(widget().width, widget().height, _buildInner(), _key));
     }
 

@@ -29,7 +29,7 @@ protected:
         while (!pending.empty()) {
             const SemanticsNode& node = *tree.node(pending.front());
             pending.erase(pending.begin());
-            if (node.role == role) {
+            if (node.properties.role == role) {
                 found.push_back(&node);
             }
             pending.insert(pending.end(), node.children.begin(), node.children.end());
@@ -45,9 +45,10 @@ protected:
             text += text.empty() ? "" : " | ";
             std::string tabs;
             for (const int id : strip->children) {
-                const SemanticsNode& tab = *tree.node(id);
-                if (tab.role == SemanticsRole::pageTab) {
-                    tabs += (tabs.empty() ? "" : " ") + tab.name + (tab.selected ? "*" : "");
+                const tk::SemanticsProperties& p = tree.node(id)->properties;
+                if (p.role == SemanticsRole::pageTab) {
+                    tabs += (tabs.empty() ? "" : " ") + p.name +
+                            (p.selected.value_or(false) ? "*" : "");
                 }
             }
             text += tabs;
@@ -57,18 +58,26 @@ protected:
 
     const SemanticsNode& tab(const std::string& name) const {
         for (const SemanticsNode* node : all(SemanticsRole::pageTab)) {
-            if (node->name == name) {
+            if (node->properties.name == name) {
                 return *node;
             }
         }
         throw tk::StateError("no tab " + name);
     }
 
+    std::vector<std::string> actionsOf(const std::string& name) const {
+        std::vector<std::string> names;
+        for (const tk::SemanticsAction& action : tab(name).properties.actions) {
+            names.push_back(action.name);
+        }
+        return names;
+    }
+
     // The names of the buttons in the tab.
     std::string buttonsOf(const std::string& name) const {
         std::string names;
         for (const int id : tab(name).children) {
-            names += (names.empty() ? "" : " ") + tree.node(id)->name;
+            names += (names.empty() ? "" : " ") + tree.node(id)->properties.name;
         }
         return names;
     }
@@ -101,14 +110,14 @@ protected:
 };
 
 TEST_F(WorkspaceSemanticsTest, TabsAreNamedPageTabsWithTheirButtonsAndActions) {
-    EXPECT_EQ(tree.window().name, "Workspace");
+    EXPECT_EQ(tree.window().properties.name, "Workspace");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 4 5 | 6*");
     EXPECT_EQ(buttonsOf("Browser"), "Maximize Close");
     EXPECT_EQ(buttonsOf("1"), "Close");
     EXPECT_EQ(buttonsOf("2"), "Maximize");
-    EXPECT_EQ(tab("3").actions, (std::vector<std::string>{"select", "close", "maximize"}));
-    EXPECT_EQ(tab("2").actions, (std::vector<std::string>{"select", "maximize"}));
-    EXPECT_TRUE(tab("4").selectable && !tab("4").selected);
+    EXPECT_EQ(actionsOf("3"), (std::vector<std::string>{"select", "close", "maximize"}));
+    EXPECT_EQ(actionsOf("2"), (std::vector<std::string>{"select", "maximize"}));
+    EXPECT_EQ(tab("4").properties.selected, false);
 
     act("4", "select");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3 4* 5 | 6*");
@@ -126,7 +135,7 @@ TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
     act("3", "maximize");
     EXPECT_EQ(strips(), "3*");
     EXPECT_EQ(buttonsOf("3"), "Restore Close");
-    EXPECT_EQ(tab("3").actions, (std::vector<std::string>{"select", "close", "restore"}));
+    EXPECT_EQ(actionsOf("3"), (std::vector<std::string>{"select", "close", "restore"}));
     act("3", "restore");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
     EXPECT_TRUE(tester.errors().empty());
@@ -138,7 +147,9 @@ TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
 TEST_F(WorkspaceSemanticsTest, TabWalksTheWorkspaceAndTheFocusMovesWithADroppedPanel) {
     const auto focusedName = [&] {
         const std::optional<int> id = tree.focusedId();
-        return id ? toString(tree.node(*id)->role) + " " + tree.node(*id)->name : "nothing";
+        return id ? toString(tree.node(*id)->properties.role) + " " +
+                        tree.node(*id)->properties.name
+                  : "nothing";
     };
     std::vector<std::string> stops;
     for (int i = 0; i < 6; ++i) {

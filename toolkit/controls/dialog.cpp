@@ -65,8 +65,9 @@ WidgetPtr AlertDialog::build(BuildContext&) const {
     // the dialog's children.
     const auto* titleText = dynamic_cast<const Text*>(title.get());
     auto described = std::make_shared<Semantics>(
-        SemanticsProperties{.role = SemanticsRole::dialog,
-                            .name = titleText != nullptr ? titleText->text : ""},
+        [name = titleText != nullptr ? titleText->text : ""] {
+            return SemanticsProperties{.role = SemanticsRole::dialog, .name = name};
+        },
         std::move(card));
     return std::make_shared<Padding>(
         kInset, std::make_shared<Center>(std::make_shared<ConstrainedBox>(

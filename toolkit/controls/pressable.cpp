@@ -47,6 +47,12 @@ public:
         if (!widget().semantics) {
             return pressable;
         }
+        return std::make_shared<Semantics>([this] { return _semantics(); }, std::move(pressable));
+    }
+
+private:
+    SemanticsProperties _semantics() {
+        const bool enabled = _enabled();
         SemanticsProperties semantics = *widget().semantics;
         semantics.enabled = enabled;
         semantics.focusable = enabled && widget().tabStop;
@@ -54,10 +60,9 @@ public:
         if (enabled) {
             semantics.actions.insert(semantics.actions.begin(), {"press", [this] { _activate(); }});
         }
-        return std::make_shared<Semantics>(std::move(semantics), std::move(pressable));
+        return semantics;
     }
 
-private:
     bool _enabled() const { return bool(widget().onTap); }
 
     void _activate() {

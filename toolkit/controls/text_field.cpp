@@ -113,18 +113,9 @@ public:
                 .caretVisible = _caretVisible,
             },
             _lineKey);
-        WidgetPtr input = std::make_shared<Semantics>(
-            SemanticsProperties{
-                .role = SemanticsRole::entry,
-                .name = options.hintText,
-                .text = value.text,
-                .caretOffset = characterCount(value.text, value.selection.extent),
-                .selectionStart = characterCount(value.text, value.selection.start()),
-                .selectionEnd = characterCount(value.text, value.selection.end()),
-                .focusable = true,
-                .focused = _focus->hasFocus(),
-            },
-            std::make_shared<Padding>(options.contentPadding, line));
+        WidgetPtr input =
+            std::make_shared<Semantics>([this] { return _semantics(); },
+                                        std::make_shared<Padding>(options.contentPadding, line));
         if (options.suffix) {
             input = std::make_shared<Row>(
                 std::vector<WidgetPtr>{std::make_shared<Expanded>(input), options.suffix});
@@ -146,6 +137,20 @@ public:
     }
 
 private:
+    SemanticsProperties _semantics() const {
+        const TextEditingValue& value = _controller->value();
+        return {
+            .role = SemanticsRole::entry,
+            .name = widget().options.hintText,
+            .text = value.text,
+            .caretOffset = characterCount(value.text, value.selection.extent),
+            .selectionStart = characterCount(value.text, value.selection.start()),
+            .selectionEnd = characterCount(value.text, value.selection.end()),
+            .focusable = true,
+            .focused = _focus->hasFocus(),
+        };
+    }
+
     void _useController(std::shared_ptr<TextEditingController> controller) {
         if (_controller) {
             _controller->removeListener(_listener);

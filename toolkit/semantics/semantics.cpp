@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "toolkit/core/errors.h"
+
 namespace tk {
 namespace {
 
@@ -22,8 +24,12 @@ std::string toString(SemanticsRole role) {
     return std::string(names.at(static_cast<size_t>(role)));
 }
 
-Semantics::Semantics(SemanticsProperties properties, WidgetPtr child, KeyPtr key)
-    : ProxyWidget(std::move(key), std::move(child)), properties(std::move(properties)) {}
+Semantics::Semantics(Describe describe, WidgetPtr child, KeyPtr key)
+    : ProxyWidget(std::move(key), std::move(child)), describe(std::move(describe)) {
+    if (!this->describe) {
+        throw ArgumentError("Semantics needs a description");
+    }
+}
 
 std::unique_ptr<Element> Semantics::createElement() const {
     return std::make_unique<SemanticsElement>(*this);

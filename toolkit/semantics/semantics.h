@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 
 #include "toolkit/semantics/semantics_properties.h"
 #include "toolkit/widgets/framework.h"
@@ -8,14 +8,17 @@
 namespace tk {
 
 // Tells assistive technology what its child is: one node of the semantics
-// tree (SemanticsTree), with the child's box as its bounds. It costs an
-// element and nothing more while no tree reads it.
+// tree (SemanticsTree), with the child's box as its bounds. The properties
+// are described only when a tree reads them, so that a rebuild costs an
+// element and nothing more while no screen reader listens.
 class Semantics : public ProxyWidget {
 public:
-    Semantics(SemanticsProperties properties, WidgetPtr child, KeyPtr key = nullptr);
+    using Describe = std::function<SemanticsProperties()>;
+
+    Semantics(Describe describe, WidgetPtr child, KeyPtr key = nullptr);
     std::unique_ptr<Element> createElement() const override;
 
-    const SemanticsProperties properties;
+    const Describe describe;
 };
 
 class SemanticsElement : public ProxyElement {
@@ -25,8 +28,8 @@ public:
     // The node's identity, kept as long as the element lives, also when a
     // GlobalKey moves it to another place.
     int id() const { return _id; }
-    const SemanticsProperties& properties() const {
-        return static_cast<const Semantics&>(widget()).properties;
+    SemanticsProperties properties() const {
+        return static_cast<const Semantics&>(widget()).describe();
     }
 
 private:

@@ -27,6 +27,9 @@ std::string toString(SemanticsRole role);
 struct SemanticsAction {
     std::string name;  // "press", "select", "close", ...
     std::function<void()> perform;
+
+    // Known by its name: each reading of a node makes its callbacks anew.
+    bool operator==(const SemanticsAction& other) const { return name == other.name; }
 };
 
 // What a widget tells of itself (see Semantics).
@@ -46,6 +49,8 @@ struct SemanticsProperties {
     bool enabled = true;
     // The first is the default one, which a click would do.
     std::vector<SemanticsAction> actions;
+
+    bool operator==(const SemanticsProperties&) const = default;
 };
 
 }  // namespace tk

@@ -76,44 +76,28 @@ struct SemanticsTree::Walk {
 
     void addText(const RenderParagraph& paragraph, SemanticsNode& parent) {
         const std::string& text = paragraph.text();
-        if (text.empty() || text == parent.name) {
+        SemanticsProperties& into = parent.properties;
+        if (text.empty() || text == into.name) {
             return;
         }
-        if (parent.name.empty() && isNamedByContent(parent.role)) {
-            parent.name = text;
+        if (into.name.empty() && isNamedByContent(into.role)) {
+            into.name = text;
             return;
         }
         // Texts have no element of their own to keep an id; counting them
         // down from -1 in tree order keeps a text's id while the texts before
         // it stay.
         add({.id = nextLabelId--,
-             .role = SemanticsRole::label,
-             .name = text,
+             .properties = {.role = SemanticsRole::label, .name = text},
              .bounds = boundsOf(&paragraph)},
             parent);
     }
 
     SemanticsNode nodeOf(SemanticsElement& element) {
-        const SemanticsProperties& p = element.properties();
-        SemanticsNode node{
-            .id = element.id(),
-            .role = p.role,
-            .name = p.name,
-            .text = p.text,
-            .caretOffset = p.caretOffset,
-            .selectionStart = p.selectionStart,
-            .selectionEnd = p.selectionEnd,
-            .selectable = p.selected.has_value(),
-            .selected = p.selected.value_or(false),
-            .focusable = p.focusable,
-            .focused = p.focused,
-            .enabled = p.enabled,
-            .bounds = boundsOf(element.findRenderObject()),
-        };
-        for (const SemanticsAction& action : p.actions) {
-            node.actions.push_back(action.name);
-        }
-        if (node.focused) {
+        SemanticsNode node{.id = element.id(),
+                           .properties = element.properties(),
+                           .bounds = boundsOf(element.findRenderObject())};
+        if (node.properties.focused) {
             focused = node.id;
         }
         return node;
@@ -143,8 +127,7 @@ void SemanticsTree::update() {
     Walk walk;
     SemanticsNode& window = walk.nodes[kWindowId] = {
         .id = kWindowId,
-        .role = SemanticsRole::window,
-        .name = _windowName,
+        .properties = {.role = SemanticsRole::window, .name = _windowName},
         .bounds = Rect::fromOffsetSize({}, _binding.window().size()),
     };
     walk.order.push_back(kWindowId);
@@ -178,8 +161,9 @@ void SemanticsTree::update() {
 
 bool SemanticsTree::performAction(int id, std::string_view action) {
     const SemanticsNode* target = node(id);
-    if (target == nullptr || std::find(target->actions.begin(), target->actions.end(), action) ==
-                                 target->actions.end()) {
+    if (target == nullptr ||
+        std::none_of(target->properties.actions.begin(), target->properties.actions.end(),
+                     [&](const SemanticsAction& offered) { return offered.name == action; })) {
         return false;
     }
     // Found again when it runs: the widget may have been rebuilt or gone.
@@ -193,7 +177,8 @@ bool SemanticsTree::performAction(int id, std::string_view action) {
         if (element == nullptr) {
             return;
         }
-        for (const SemanticsAction& candidate : element->properties().actions) {
+        const SemanticsProperties now = element->properties();
+        for (const SemanticsAction& candidate : now.actions) {
             if (candidate.name == action && candidate.perform) {
                 guarded("while doing an accessibility action", candidate.perform);
                 return;

@@ -17,22 +17,12 @@ namespace tk {
 class Element;
 class WidgetsBinding;
 
-// One node as assistive technology sees it.
+// One node as assistive technology sees it: the properties it was read
+// from, where it is and what it holds.
 struct SemanticsNode {
     int id = 0;
-    SemanticsRole role = SemanticsRole::label;
-    std::string name;
-    std::string text;
-    int caretOffset = 0;
-    int selectionStart = 0;
-    int selectionEnd = 0;
-    bool selectable = false;
-    bool selected = false;
-    bool focusable = false;
-    bool focused = false;
-    bool enabled = true;
+    SemanticsProperties properties;
     Rect bounds;  // logical pixels in the window
-    std::vector<std::string> actions;
     std::vector<int> children;
 
     bool operator==(const SemanticsNode&) const = default;

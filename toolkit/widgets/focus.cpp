@@ -1,11 +1,36 @@
 #include "toolkit/widgets/focus.h"
 
-#include "toolkit/rendering/render_box.h"
-#include "toolkit/widgets/basic.h"
+#include "toolkit/rendering/basic_boxes.h"
+#include "toolkit/rendering/painting_boxes.h"
 #include "toolkit/widgets/binding.h"
 
 namespace tk {
 namespace {
+
+class RenderFocusRing : public RenderPadding {
+public:
+    RenderFocusRing(bool visible, const EdgeInsets& padding)
+        : RenderPadding(padding), _visible(visible) {}
+
+    void setVisible(bool visible) {
+        if (visible != _visible) {
+            _visible = visible;
+            markNeedsPaint();
+        }
+    }
+
+    void paint(Canvas& canvas, Offset offset) override {
+        if (_visible) {
+            paintBoxDecoration(
+                canvas, Rect::fromOffsetSize(offset, size()),
+                {.border = Border::all(BorderSide{FocusRing::kColor, FocusRing::kWidth})});
+        }
+        paintChildren(canvas, offset);
+    }
+
+private:
+    bool _visible;
+};
 
 class FocusScopeState : public State<FocusScope> {
 public:
@@ -77,15 +102,17 @@ std::unique_ptr<StateBase> FocusScope::createState() const {
     return std::make_unique<FocusScopeState>();
 }
 
-FocusRing::FocusRing(bool visible, WidgetPtr child, KeyPtr key)
-    : StatelessWidget(std::move(key)), visible(visible), child(std::move(child)) {}
+FocusRing::FocusRing(bool visible, WidgetPtr child, EdgeInsets padding, KeyPtr key)
+    : RenderObjectWidget(std::move(key), std::move(child)), visible(visible), padding(padding) {}
 
-WidgetPtr FocusRing::build(BuildContext&) const {
-    BoxDecoration decoration;
-    if (visible) {
-        decoration.border = Border::all(BorderSide{kColor, kWidth});
-    }
-    return std::make_shared<DecoratedBox>(decoration, child);
+RenderBoxPtr FocusRing::createRenderObject(BuildContext&) const {
+    return std::make_shared<RenderFocusRing>(visible, padding);
+}
+
+void FocusRing::updateRenderObject(BuildContext&, RenderBox& renderObject) const {
+    auto& ring = static_cast<RenderFocusRing&>(renderObject);
+    ring.setVisible(visible);
+    ring.setPadding(padding);
 }
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/focus/focus_manager.h"
 #include "toolkit/widgets/framework.h"
+#include "toolkit/widgets/render_object_widget.h"
 
 namespace tk {
 
@@ -36,17 +37,19 @@ public:
 };
 
 // The mark of the focused control: a thin line just inside its box, drawn
-// while visible.
-class FocusRing : public StatelessWidget {
+// under the child while visible. The child lies inside padding, so that a
+// control's own padding and its ring are one box.
+class FocusRing : public RenderObjectWidget {
 public:
     static constexpr double kWidth = 1;
     static constexpr Color kColor{0xFF1565C0};
 
-    FocusRing(bool visible, WidgetPtr child, KeyPtr key = nullptr);
-    WidgetPtr build(BuildContext& context) const override;
+    FocusRing(bool visible, WidgetPtr child, EdgeInsets padding = {}, KeyPtr key = nullptr);
+    RenderBoxPtr createRenderObject(BuildContext& context) const override;
+    void updateRenderObject(BuildContext& context, RenderBox& renderObject) const override;
 
     const bool visible;
-    const WidgetPtr child;
+    const EdgeInsets padding;
 };
 
 }  // namespace tk

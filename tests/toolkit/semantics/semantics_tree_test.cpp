@@ -31,7 +31,7 @@ WidgetPtr make(Args&&... args) {
 // A node as "role name" with its children in brackets, for whole trees in
 // one comparison.
 std::string outline(const SemanticsTree& tree, const SemanticsNode& node) {
-    std::string text = toString(node.role) + " '" + node.name + "'";
+    std::string text = toString(node.properties.role) + " '" + node.properties.name + "'";
     if (node.children.empty()) {
         return text;
     }
@@ -44,7 +44,7 @@ std::string outline(const SemanticsTree& tree, const SemanticsNode& node) {
 
 const SemanticsNode* findNamed(const SemanticsTree& tree, const SemanticsNode& from,
                                const std::string& name) {
-    if (from.name == name && from.id != SemanticsTree::kWindowId) {
+    if (from.properties.name == name && from.id != SemanticsTree::kWindowId) {
         return &from;
     }
     for (const int child : from.children) {
@@ -65,8 +65,9 @@ TEST(SemanticsTreeTest, ShowsRolesAndNamesAndLeavesOutWhatIsOffstageOrOnlyRepeat
             "Allow", [] {}, TextButton::defaultStyle(), makeValueKey<int>(1)),
         make<IconButton>(
             icons::refresh, [] {}, "Reload"),
-        make<Semantics>(SemanticsProperties{.role = SemanticsRole::pageTab, .name = "1"},
-                        make<Text>("1")),
+        make<Semantics>(
+            [] { return SemanticsProperties{.role = SemanticsRole::pageTab, .name = "1"}; },
+            make<Text>("1")),
         make<Offstage>(true, make<TextButton>("Hidden", [] {})),
         make<SizedBox>(100, 20, make<TextField>(TextFieldOptions{.hintText = "URL"})),
     }));
@@ -75,7 +76,8 @@ TEST(SemanticsTreeTest, ShowsRolesAndNamesAndLeavesOutWhatIsOffstageOrOnlyRepeat
               "window 'Workspace' [label 'Heading', button 'Allow', button 'Reload', "
               "pageTab '1', entry 'URL']");
     const SemanticsNode& allow = *findNamed(tree, tree.window(), "Allow");
-    EXPECT_EQ(allow.actions, std::vector<std::string>{"press"});
+    ASSERT_EQ(allow.properties.actions.size(), 1u);
+    EXPECT_EQ(allow.properties.actions[0].name, "press");
     EXPECT_EQ(allow.bounds, tester.rectOf(find::byKey(makeValueKey<int>(1))));
     EXPECT_EQ(tree.window().bounds, Rect::fromLTWH(0, 0, 400, 300));
 }
@@ -88,13 +90,17 @@ TEST(SemanticsTreeTest, FollowsRebuildsKeepingTheIdsOfWhatStays) {
     const auto tabs = [](bool secondSelected, bool third) {
         std::vector<WidgetPtr> children;
         for (int i = 1; i <= (third ? 3 : 2); ++i) {
-            children.push_back(
-                make<Semantics>(SemanticsProperties{.role = SemanticsRole::pageTab,
-                                                    .selected = (i == 2) == secondSelected},
-                                make<Text>(std::to_string(i)), makeValueKey<int>(i)));
+            const bool selected = (i == 2) == secondSelected;
+            children.push_back(make<Semantics>(
+                [selected] {
+                    return SemanticsProperties{.role = SemanticsRole::pageTab,
+                                               .selected = selected};
+                },
+                make<Text>(std::to_string(i)), makeValueKey<int>(i)));
         }
-        return make<Semantics>(SemanticsProperties{.role = SemanticsRole::pageTabList},
-                               make<Row>(std::move(children)));
+        return make<Semantics>(
+            [] { return SemanticsProperties{.role = SemanticsRole::pageTabList}; },
+            make<Row>(std::move(children)));
     };
     tester.pumpWidget(tabs(false, true));
     const SemanticsNode first = *findNamed(tree, tree.window(), "1");
@@ -108,9 +114,10 @@ TEST(SemanticsTreeTest, FollowsRebuildsKeepingTheIdsOfWhatStays) {
     EXPECT_EQ(updates[0].removed, std::vector<int>{third});
     EXPECT_TRUE(updates[0].added.empty());
     EXPECT_EQ(findNamed(tree, tree.window(), "1")->id, first.id);
-    EXPECT_FALSE(findNamed(tree, tree.window(), "1")->selected);
-    EXPECT_TRUE(findNamed(tree, tree.window(), "2")->selected);
-    EXPECT_TRUE(first.selectable && first.selected && !second.selected);
+    EXPECT_EQ(findNamed(tree, tree.window(), "1")->properties.selected, false);
+    EXPECT_EQ(findNamed(tree, tree.window(), "2")->properties.selected, true);
+    EXPECT_EQ(first.properties.selected, true);
+    EXPECT_EQ(second.properties.selected, false);
     EXPECT_EQ(tree.node(third), nullptr);
 
     // A frame that only repaints tells nothing.
@@ -136,7 +143,7 @@ TEST(SemanticsTreeTest, AnEntryTellsItsTextCaretSelectionAndFocus) {
     controller->setValue({"gr\xC3\xBC\xC3\x9F", TextSelection{1, 4}});
     tester.pump();
 
-    const SemanticsNode& node = *tree.node(entry);
+    const SemanticsProperties& node = tree.node(entry)->properties;
     EXPECT_TRUE(node.focusable && node.focused);
     EXPECT_EQ(tree.focusedId(), entry);
     EXPECT_TRUE(std::any_of(updates.begin(), updates.end(),

@@ -75,7 +75,7 @@ AtkStateSet* refStateSet(AtkObject* object) {
     if (node->bounds.width() > 0 && node->bounds.height() > 0) {
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
-    if (node->enabled) {
+    if (node->properties.enabled) {
         atk_state_set_add_state(states, ATK_STATE_ENABLED);
         atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
     }
@@ -84,14 +84,14 @@ AtkStateSet* refStateSet(AtkObject* object) {
             atk_state_set_add_state(states, state);
         }
     };
-    addIf(node->focusable, ATK_STATE_FOCUSABLE);
-    addIf(node->focused, ATK_STATE_FOCUSED);
-    addIf(node->selectable, ATK_STATE_SELECTABLE);
-    addIf(node->selected, ATK_STATE_SELECTED);
-    addIf(node->role == tk::SemanticsRole::entry, ATK_STATE_EDITABLE);
-    addIf(node->role == tk::SemanticsRole::entry, ATK_STATE_SINGLE_LINE);
-    addIf(node->role == tk::SemanticsRole::window, ATK_STATE_ACTIVE);
-    addIf(node->role == tk::SemanticsRole::window, ATK_STATE_RESIZABLE);
+    addIf(node->properties.focusable, ATK_STATE_FOCUSABLE);
+    addIf(node->properties.focused, ATK_STATE_FOCUSED);
+    addIf(node->properties.selected.has_value(), ATK_STATE_SELECTABLE);
+    addIf(node->properties.selected.value_or(false), ATK_STATE_SELECTED);
+    addIf(node->properties.role == tk::SemanticsRole::entry, ATK_STATE_EDITABLE);
+    addIf(node->properties.role == tk::SemanticsRole::entry, ATK_STATE_SINGLE_LINE);
+    addIf(node->properties.role == tk::SemanticsRole::window, ATK_STATE_ACTIVE);
+    addIf(node->properties.role == tk::SemanticsRole::window, ATK_STATE_RESIZABLE);
     return states;
 }
 
@@ -132,17 +132,18 @@ void tk_accessible_component_init(AtkComponentIface* iface) {
 
 gint nActions(AtkAction* action) {
     const tk::SemanticsNode* node = nodeOf(action);
-    return node == nullptr ? 0 : static_cast<gint>(node->actions.size());
+    return node == nullptr ? 0 : static_cast<gint>(node->properties.actions.size());
 }
 
 // Valid until the tree's next update, which is as long as ATK's callers
 // keep an action's name.
 const gchar* actionName(AtkAction* action, gint index) {
     const tk::SemanticsNode* node = nodeOf(action);
-    if (node == nullptr || index < 0 || static_cast<size_t>(index) >= node->actions.size()) {
+    if (node == nullptr || index < 0 ||
+        static_cast<size_t>(index) >= node->properties.actions.size()) {
         return nullptr;
     }
-    return node->actions[static_cast<size_t>(index)].c_str();
+    return node->properties.actions[static_cast<size_t>(index)].name.c_str();
 }
 
 gboolean doAction(AtkAction* action, gint index) {
@@ -164,7 +165,8 @@ std::string textOf(gpointer object) {
     if (node == nullptr) {
         return {};
     }
-    return node->role == tk::SemanticsRole::entry ? node->text : node->name;
+    return node->properties.role == tk::SemanticsRole::entry ? node->properties.text
+                                                             : node->properties.name;
 }
 
 gint characterCount(AtkText* text) {
@@ -190,22 +192,24 @@ gunichar characterAt(AtkText* text, gint offset) {
 
 gint caretOffset(AtkText* text) {
     const tk::SemanticsNode* node = nodeOf(text);
-    return node == nullptr ? 0 : node->caretOffset;
+    return node == nullptr ? 0 : node->properties.caretOffset;
 }
 
 gint nSelections(AtkText* text) {
     const tk::SemanticsNode* node = nodeOf(text);
-    return node != nullptr && node->selectionStart != node->selectionEnd ? 1 : 0;
+    return node != nullptr && node->properties.selectionStart != node->properties.selectionEnd ? 1
+                                                                                               : 0;
 }
 
 gchar* getSelection(AtkText* text, gint index, gint* start, gint* end) {
     const tk::SemanticsNode* node = nodeOf(text);
-    if (node == nullptr || index != 0 || node->selectionStart == node->selectionEnd) {
+    if (node == nullptr || index != 0 ||
+        node->properties.selectionStart == node->properties.selectionEnd) {
         *start = *end = 0;
         return nullptr;
     }
-    *start = node->selectionStart;
-    *end = node->selectionEnd;
+    *start = node->properties.selectionStart;
+    *end = node->properties.selectionEnd;
     return getText(text, *start, *end);
 }
 

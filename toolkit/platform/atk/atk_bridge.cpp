@@ -105,12 +105,13 @@ void installUtil() {
     (void)installed;
 }
 
-// The states a node's update may flip, with the field that holds each.
-constexpr std::array<std::pair<AtkStateType, bool SemanticsNode::*>, 4> kFlippingStates{{
-    {ATK_STATE_ENABLED, &SemanticsNode::enabled},
-    {ATK_STATE_SENSITIVE, &SemanticsNode::enabled},
-    {ATK_STATE_SELECTED, &SemanticsNode::selected},
-    {ATK_STATE_SELECTABLE, &SemanticsNode::selectable},
+// The states a node's update may flip, with how each is read.
+using StateOf = bool (*)(const SemanticsProperties&);
+constexpr std::array<std::pair<AtkStateType, StateOf>, 4> kFlippingStates{{
+    {ATK_STATE_ENABLED, [](const SemanticsProperties& p) { return p.enabled; }},
+    {ATK_STATE_SENSITIVE, [](const SemanticsProperties& p) { return p.enabled; }},
+    {ATK_STATE_SELECTED, [](const SemanticsProperties& p) { return p.selected.value_or(false); }},
+    {ATK_STATE_SELECTABLE, [](const SemanticsProperties& p) { return p.selected.has_value(); }},
 }};
 
 }  // namespace
@@ -225,8 +226,8 @@ void AtkBridge::_apply(const SemanticsUpdate& update) {
     for (const int id : update.added) {
         const SemanticsNode& node = *_tree.node(id);
         Mirror& mirror = _mirrors[id] = {makeAccessibleObject(*this, id), node};
-        atk_object_set_role(mirror.object, atkRoleOf(node.role));
-        atk_object_set_name(mirror.object, node.name.c_str());
+        atk_object_set_role(mirror.object, atkRoleOf(node.properties.role));
+        atk_object_set_name(mirror.object, node.properties.name.c_str());
     }
     for (const int id : update.changed) {
         _change(_mirrors.at(id), *_tree.node(id));
@@ -266,15 +267,15 @@ void AtkBridge::_adopt(int parentId, const std::vector<int>& children) {
 void AtkBridge::_change(Mirror& mirror, const SemanticsNode& node) {
     AtkObject* object = mirror.object;
     const SemanticsNode seen = std::exchange(mirror.seen, node);
-    if (node.role != seen.role) {
-        atk_object_set_role(object, atkRoleOf(node.role));
+    if (node.properties.role != seen.properties.role) {
+        atk_object_set_role(object, atkRoleOf(node.properties.role));
     }
-    if (node.name != seen.name) {
-        atk_object_set_name(object, node.name.c_str());
+    if (node.properties.name != seen.properties.name) {
+        atk_object_set_name(object, node.properties.name.c_str());
     }
-    for (const auto& [state, field] : kFlippingStates) {
-        if (node.*field != seen.*field) {
-            atk_object_notify_state_change(object, state, node.*field);
+    for (const auto& [state, stateOf] : kFlippingStates) {
+        if (stateOf(node.properties) != stateOf(seen.properties)) {
+            atk_object_notify_state_change(object, state, stateOf(node.properties));
         }
     }
     for (size_t i = 0; i < seen.children.size(); ++i) {
@@ -292,8 +293,8 @@ void AtkBridge::_change(Mirror& mirror, const SemanticsNode& node) {
                                   objectOf(child));
         }
     }
-    if (node.caretOffset != seen.caretOffset) {
-        g_signal_emit_by_name(object, "text-caret-moved", node.caretOffset);
+    if (node.properties.caretOffset != seen.properties.caretOffset) {
+        g_signal_emit_by_name(object, "text-caret-moved", node.properties.caretOffset);
     }
 }
 
