@@ -72,7 +72,7 @@ void readEvent(const EngineEvent& event) {
     readTargetInfo(params);
     readTargetDestroyed(params);
     readDetachedSession(params);
-    readWindowOpenUrl(params);
+    readWindowOpen(params);
     readRequestWillBeSent(params);
     if (const auto failed = readLoadingFailed(params)) {
         webErrorStatusForEngineError(failed->errorText);

@@ -235,8 +235,13 @@ std::optional<std::string> readDetachedSession(const json& params) {
     return text(params, "sessionId");
 }
 
-std::optional<std::string> readWindowOpenUrl(const json& params) {
-    return text(params, "url");
+std::optional<WindowOpen> readWindowOpen(const json& params) {
+    auto url = text(params, "url");
+    const json* gesture = field(params, "userGesture");
+    if (!url || (gesture && !gesture->is_boolean())) {
+        return std::nullopt;
+    }
+    return WindowOpen{.url = std::move(*url), .userGesture = gesture && gesture->get<bool>()};
 }
 
 std::optional<PausedRequest> readRequestPaused(const json& params) {

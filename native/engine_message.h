@@ -89,7 +89,13 @@ std::optional<std::string> readTargetDestroyed(const nlohmann::json& params);
 // Target.detachedFromTarget: the session that ended.
 std::optional<std::string> readDetachedSession(const nlohmann::json& params);
 
-std::optional<std::string> readWindowOpenUrl(const nlohmann::json& params);
+// Page.windowOpen: the new window's address, and whether the page had the
+// user's activation when it asked for it.
+struct WindowOpen {
+    std::string url;
+    bool userGesture = false;
+};
+std::optional<WindowOpen> readWindowOpen(const nlohmann::json& params);
 
 struct PausedRequest {
     std::string requestId;

@@ -4,7 +4,10 @@
 
 namespace native {
 
-bool opensInView(std::string_view url) {
+bool opensInView(std::string_view url, bool userGesture) {
+    if (!userGesture) {
+        return false;
+    }
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos) {
         return false;

@@ -12,6 +12,11 @@ namespace native {
 // the window (a frame of another origin, or the next site after a
 // navigation); a data: document is one the engine itself refuses to put in
 // a top frame. Both are refused, as are all other schemes.
-bool opensInView(std::string_view url);
+//
+// Opening a window takes the user's activation (a click, a key) in the
+// document that opens it, as browsers' popup blockers have it: here a new
+// window replaces the view's page, so a page or any frame in it would
+// otherwise take the user away whenever it likes.
+bool opensInView(std::string_view url, bool userGesture);
 
 }  // namespace native

@@ -168,9 +168,10 @@ void WebView::onEvent(const EngineEvent& event) {
     } else if (method == "Page.windowOpen") {
         // New windows open in this view (the engine's own window for them is
         // closed by the plugin).
-        if (const auto url = readWindowOpenUrl(event.params); url && opensInView(*url)) {
+        if (const auto opened = readWindowOpen(event.params);
+            opened && opensInView(opened->url, opened->userGesture)) {
             std::weak_ptr<WebView> weak = weak_from_this();
-            _engine->call("Page.navigate", {{"url", *url}}, _sessionId,
+            _engine->call("Page.navigate", {{"url", opened->url}}, _sessionId,
                           [weak](const EngineReply& reply) {
                               if (auto view = weak.lock(); view && !reply.error) {
                                   view->_onNavigated(reply.result);

@@ -24,7 +24,8 @@ TEST(NewWindowPolicy, OnlyDocumentsOfTheirOwnOpenInTheView) {
         {"no scheme", false},
     };
     for (const auto& [url, opens] : cases) {
-        EXPECT_EQ(opensInView(url), opens) << url;
+        EXPECT_EQ(opensInView(url, true), opens) << url;
+        EXPECT_FALSE(opensInView(url, false)) << url << " opened without the user's activation";
     }
 }
 

@@ -126,6 +126,11 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
               "  __workspaceHost(JSON.stringify({kind: 'cursor', cursor: 'wait'}));"
               "  if (++n === 20) { clearInterval(forge); parent.postMessage('settled', '*'); }"
               "}, 50);</script></body>")},
+        // Opens a window of its own origin at once, and another on a click;
+        // tells when it has stood for a while.
+        {"/opens-unasked",
+         html(page(block("window.open('/settles')") + "<script>" + kReport +
+                   "window.open('/red'); setTimeout(() => report('settled'), 1000);</script>"))},
         // A thousand asks straight through the binding, as a hostile page can.
         {"/raw-asks",
          html("<script>for (let id = 1; id <= 1000; ++id) {"
@@ -153,6 +158,7 @@ std::map<std::string, TestHttpServer::Page> embeddingPages(const TestHttpServer&
         {"/embeds-cursor-forger", html(page("<div style='height:100px;cursor:zoom-in'></div>" +
                                             frame(other.url("/forges-cursor")) + kRelay))},
         {"/embeds-camera", html(page(frame(other.url("/camera"), "camera") + kRelay))},
+        {"/embeds-unasked-opener", html(page(frame(other.url("/opens-unasked")) + kRelay))},
     };
 }
 
@@ -280,6 +286,34 @@ TEST_F(PageConfinement, NewWindowsThatAreNoNavigationStayOutOfTheView) {
                     << event["value"].asString();
             }
         }
+    }
+}
+
+// A page, or a frame of another origin in it, opens windows only on the
+// user's click: a new window takes the view's page.
+TEST_F(PageConfinement, AWindowOpensOnlyOnTheUsersActivation) {
+    const auto opened = [](const std::string& address, size_t from) {
+        for (size_t i = from; i < harness->events().size(); ++i) {
+            const tk::ChannelValue& event = harness->events()[i];
+            if (event["type"].asString() == "urlChanged" && event["value"].asString() == address) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [path, opener] : {std::pair{"/embeds-unasked-opener", other.get()},
+                                       std::pair{"/opens-unasked", site.get()}}) {
+        SCOPED_TRACE(path);
+        const size_t from = harness->events().size();
+        ASSERT_TRUE(harness->call("loadUrl", site->url(path)).value);
+        EXPECT_TRUE(messageArrives("settled", from)) << harness->describeEvents(from);
+        EXPECT_FALSE(opened(opener->url("/red"), from)) << "a window opened unasked";
+
+        ASSERT_TRUE(harness->waitForPixel(200, 150, 0x0000FF)) << "no frame";
+        const size_t clicked = harness->events().size();
+        click(200, 150);
+        EXPECT_TRUE(harness->runUntil([&] { return opened(opener->url("/settles"), clicked); }))
+            << harness->describeEvents(clicked);
     }
 }
 
