@@ -1,5 +1,7 @@
 #include "app/file_chooser_dialog.h"
 
+#include <gio/gio.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "toolkit/controls/icon.h"
 #include "toolkit/controls/list_view.h"
 #include "toolkit/controls/navigator.h"
+#include "toolkit/controls/pressable.h"
 #include "toolkit/controls/text_editing.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/core/errors.h"
@@ -32,6 +35,7 @@ constexpr double kRowHeight = 28;
 constexpr tk::Color kSelectedColor{0xFFD2E3FC};
 constexpr tk::Color kFolderColor{0xFF5F6368};
 constexpr tk::Color kProblemColor{0xFFC5221F};
+constexpr const char* kAllFiles = "All files";
 constexpr tk::CardStyle kPathStyle{.color = tk::Color(0xFFE8EAED), .radius = 6, .margin = {}};
 
 struct Entry {
@@ -39,8 +43,60 @@ struct Entry {
     bool isFolder;
 };
 
-// Folders first, then files, each by name; ".." leads up unless at the root.
-std::vector<Entry> entriesOf(const fs::path& folder, std::error_code& failed) {
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// The MIME type that the desktop's database gives a file of that name.
+std::string mimeTypeOf(const std::string& fileName) {
+    gboolean uncertain = false;
+    gchar* content = g_content_type_guess(fileName.c_str(), nullptr, 0, &uncertain);
+    gchar* mime = content ? g_content_type_get_mime_type(content) : nullptr;
+    std::string type = mime ? mime : "";
+    g_free(mime);
+    g_free(content);
+    return type;
+}
+
+// Whether mime is of type, a kind ("image/*") or one type with the types
+// that are a form of it (text/x-csrc of text/plain).
+bool isMimeType(const std::string& mime, const std::string& type) {
+    if (type.ends_with("/*")) {
+        return mime.starts_with(type.substr(0, type.size() - 1));
+    }
+    gchar* content = g_content_type_from_mime_type(type.c_str());
+    gchar* guessed = g_content_type_from_mime_type(mime.c_str());
+    const bool matches = content && guessed && g_content_type_is_a(guessed, content);
+    g_free(guessed);
+    g_free(content);
+    return matches;
+}
+
+// The filter the accepted types make, named by them.
+std::string filterName(const std::vector<std::string>& accept) {
+    std::string name;
+    for (const std::string& type : accept) {
+        name += (name.empty() ? "" : ", ") + type;
+    }
+    return name;
+}
+
+tk::WidgetPtr filterChoice(const std::string& name, bool chosen, std::function<void()> choose) {
+    const tk::WidgetPtr look = std::make_shared<tk::DecoratedBox>(
+        tk::BoxDecoration{.color = chosen ? std::optional(kSelectedColor) : std::nullopt},
+        std::make_shared<tk::Padding>(tk::EdgeInsets::symmetric(4, 10),
+                                      std::make_shared<tk::Text>(name)));
+    return std::make_shared<tk::Pressable>(
+        std::move(choose), [look](bool, bool) { return look; }, nullptr,
+        tk::SemanticsProperties{.role = tk::SemanticsRole::button, .name = name, .selected = chosen});
+}
+
+// Folders first, then files that shows, each by name; ".." leads up unless
+// at the root.
+std::vector<Entry> entriesOf(const fs::path& folder, const std::function<bool(const std::string&)>& shows,
+                             std::error_code& failed) {
     std::vector<Entry> folders;
     std::vector<Entry> files;
     for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, failed), end;
@@ -50,7 +106,11 @@ std::vector<Entry> entriesOf(const fs::path& folder, std::error_code& failed) {
             continue;
         }
         std::error_code ignored;
-        (it->is_directory(ignored) ? folders : files).push_back({name, it->is_directory(ignored)});
+        if (it->is_directory(ignored)) {
+            folders.push_back({name, true});
+        } else if (shows(name)) {
+            files.push_back({name, false});
+        }
     }
     const auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
     std::sort(folders.begin(), folders.end(), byName);
@@ -88,8 +148,11 @@ public:
             kWidth, kListHeight,
             tk::ListView::builder(int(_entries.size()), kRowHeight,
                                   [this](tk::BuildContext&, int index) { return _row(index); })));
+        if (!widget().request.accept.empty()) {
+            content.push_back(_filters());
+        }
         return std::make_shared<tk::AlertDialog>(
-            std::make_shared<tk::Text>(widget().multiple ? "Open Files" : "Open File"),
+            std::make_shared<tk::Text>(widget().request.multiple ? "Open Files" : "Open File"),
             std::make_shared<tk::Column>(std::move(content), tk::MainAxisAlignment::start,
                                          tk::CrossAxisAlignment::stretch),
             std::vector<tk::WidgetPtr>{
@@ -101,6 +164,23 @@ public:
     }
 
 private:
+    tk::WidgetPtr _filters() {
+        const auto choose = [this](bool allFiles) {
+            return [this, allFiles] {
+                setState([&] {
+                    _allFiles = allFiles;
+                    _open(_folder);
+                });
+            };
+        };
+        return std::make_shared<tk::Padding>(
+            tk::EdgeInsets::fromLTRB(0, 6, 0, 0),
+            std::make_shared<tk::Row>(std::vector<tk::WidgetPtr>{
+                filterChoice(filterName(widget().request.accept), !_allFiles, choose(false)),
+                filterChoice(kAllFiles, _allFiles, choose(true)),
+            }));
+    }
+
     tk::WidgetPtr _row(int index) {
         const Entry& entry = _entries[size_t(index)];
         const bool selected = _selected.contains(entry.name);
@@ -123,7 +203,7 @@ private:
             return setState([&] { _open(entry.name == ".." ? _folder.parent_path() : _folder / entry.name); });
         }
         setState([&] {
-            if (!widget().multiple) {
+            if (!widget().request.multiple) {
                 _selected.clear();
                 _selected.insert(entry.name);
             } else if (!_selected.erase(entry.name)) {
@@ -146,7 +226,10 @@ private:
 
     void _open(const fs::path& folder) {
         std::error_code failed;
-        std::vector<Entry> entries = entriesOf(folder.lexically_normal(), failed);
+        const auto shows = [this](const std::string& name) {
+            return _allFiles || isAccepted(name, widget().request.accept);
+        };
+        std::vector<Entry> entries = entriesOf(folder.lexically_normal(), shows, failed);
         if (failed) {
             _problem = "This folder cannot be read: " + folder.string();
             if (!_entries.empty()) {
@@ -174,6 +257,7 @@ private:
     }
 
     fs::path _folder;
+    bool _allFiles = false;
     std::vector<Entry> _entries;
     std::set<std::string> _selected;
     std::string _problem;
@@ -188,19 +272,36 @@ fs::path homeFolder() {
 
 }  // namespace
 
-FileChooserDialog::FileChooserDialog(fs::path folder, bool multiple,
+FileChooserDialog::FileChooserDialog(fs::path folder, webview::FileRequest request,
                                      std::function<void(std::vector<std::string>)> chosen,
                                      tk::KeyPtr key)
     : tk::StatefulWidget(std::move(key)),
       folder(std::move(folder)),
-      multiple(multiple),
+      request(std::move(request)),
       chosen(std::move(chosen)) {}
+
+bool isAccepted(const std::string& fileName, const std::vector<std::string>& accept) {
+    if (accept.empty()) {
+        return true;
+    }
+    const std::string name = lowered(fileName);
+    std::optional<std::string> mime;  // looked up only when a type asks
+    return std::any_of(accept.begin(), accept.end(), [&](const std::string& type) {
+        if (type.starts_with('.')) {
+            return name.ends_with(type);
+        }
+        if (!mime) {
+            mime = mimeTypeOf(fileName);
+        }
+        return isMimeType(*mime, type);
+    });
+}
 
 std::unique_ptr<tk::StateBase> FileChooserDialog::createState() const {
     return std::make_unique<FileChooserState>();
 }
 
-tk::Future<std::vector<std::string>> chooseFilesInDialog(bool multiple) {
+tk::Future<std::vector<std::string>> chooseFilesInDialog(const webview::FileRequest& request) {
     auto* navigator = navigatorKey()->currentStateAs<tk::NavigatorState>();
     if (navigator == nullptr) {
         return tk::Future<std::vector<std::string>>::error(
@@ -209,9 +310,9 @@ tk::Future<std::vector<std::string>> chooseFilesInDialog(bool multiple) {
     // Answers only while its own dialog is on top, as the permission
     // dialog does.
     auto dialog = std::make_shared<std::weak_ptr<tk::Route>>();
-    auto route = std::make_shared<tk::ModalRoute>([multiple, dialog](tk::BuildContext&) {
+    auto route = std::make_shared<tk::ModalRoute>([request, dialog](tk::BuildContext&) {
         return std::make_shared<FileChooserDialog>(
-            homeFolder(), multiple, [dialog](std::vector<std::string> paths) {
+            homeFolder(), request, [dialog](std::vector<std::string> paths) {
                 if (const auto shown = dialog->lock(); shown && shown->isCurrent()) {
                     shown->navigator()->pop(std::move(paths));
                 }

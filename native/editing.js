@@ -38,8 +38,12 @@
     }
   }
 
+  // A password never leaves its field.
   function selectedText(doc) {
     const active = doc.activeElement;
+    if (active && active.type === 'password' && isTextControl(active)) {
+      return '';
+    }
     if (active && isTextControl(active)) {
       return active.value.slice(active.selectionStart, active.selectionEnd);
     }
@@ -49,7 +53,7 @@
 
   // Runs the page's copy or cut and returns what it put on the clipboard:
   // the data its handler set when it cancelled the event, else the
-  // selection. A password never leaves its field.
+  // selection.
   function copyOrCut(doc) {
     const active = doc.activeElement;
     if (active && active.type === 'password' && isTextControl(active)) {

@@ -286,6 +286,23 @@ std::optional<std::string> readStringField(const json& result, std::string_view 
     return text(result, name);
 }
 
+std::optional<std::string> readNodeAttribute(const json& result, std::string_view name) {
+    const json* node = field(result, "node");
+    const json* attributes = node ? field(*node, "attributes") : nullptr;
+    if (!attributes || !attributes->is_array()) {
+        return std::nullopt;
+    }
+    // Names and values in turn.
+    for (size_t i = 0; i + 1 < attributes->size(); i += 2) {
+        const json& attribute = (*attributes)[i];
+        const json& value = (*attributes)[i + 1];
+        if (attribute.is_string() && attribute == name && value.is_string()) {
+            return value.get<std::string>();
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<NavigationHistory> readNavigationHistory(const json& result) {
     const auto current = integer(result, "currentIndex");
     const json* entries = field(result, "entries");

@@ -133,6 +133,8 @@ struct NavigationHistory {
     std::optional<int64_t> forwardEntryId;
 };
 std::optional<NavigationHistory> readNavigationHistory(const nlohmann::json& result);
+// DOM.describeNode: the value of the node's attribute name, if it has one.
+std::optional<std::string> readNodeAttribute(const nlohmann::json& result, std::string_view name);
 // Emulation.getScreenInfos: the id of the primary screen.
 std::optional<std::string> readPrimaryScreenId(const nlohmann::json& result);
 

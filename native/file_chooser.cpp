@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -24,6 +25,7 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
 constexpr guint32 kResponseSuccess = 0;
+constexpr const char* kAllFiles = "All files";
 
 template <typename T, void (*Free)(T*)>
 struct Freer {
@@ -74,6 +76,61 @@ std::string requestPath(GDBusConnection* bus, const std::string& token) {
     return std::string(kPortalPath) + "/request/" + sender + "/" + token;
 }
 
+// A glob that matches extension (".txt") in either case, as the chooser's
+// globs are case-sensitive: "*.[tT][xX][tT]".
+std::string globOf(const std::string& extension) {
+    std::string glob = "*";
+    for (const char c : extension) {
+        if (c >= 'a' && c <= 'z') {
+            glob += {'[', c, char(c - 'a' + 'A'), ']'};
+        } else {
+            glob += c;
+        }
+    }
+    return glob;
+}
+
+constexpr guint32 kGlobPattern = 0;
+constexpr guint32 kMimePattern = 1;
+
+// A filter of the portal, (sa(us)): its name and its patterns.
+GVariant* filterOf(const std::string& name, const std::vector<std::string>& types) {
+    GVariantBuilder patterns;
+    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    for (const std::string& type : types) {
+        if (type.starts_with('.')) {
+            g_variant_builder_add(&patterns, "(us)", kGlobPattern, globOf(type).c_str());
+        } else {
+            g_variant_builder_add(&patterns, "(us)", kMimePattern, type.c_str());
+        }
+    }
+    return g_variant_new("(sa(us))", name.c_str(), &patterns);
+}
+
+GVariant* allFilesFilter() {
+    GVariantBuilder patterns;
+    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    g_variant_builder_add(&patterns, "(us)", kGlobPattern, "*");
+    return g_variant_new("(sa(us))", kAllFiles, &patterns);
+}
+
+// The accepted types as the filter shown first, and "All files".
+void addFilters(GVariantBuilder& options, const std::vector<std::string>& accept) {
+    if (accept.empty()) {
+        return;
+    }
+    std::string name;
+    for (const std::string& type : accept) {
+        name += (name.empty() ? "" : ", ") + type;
+    }
+    GVariantBuilder filters;
+    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+    g_variant_builder_add_value(&filters, filterOf(name, accept));
+    g_variant_builder_add_value(&filters, allFilesFilter());
+    g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
+    g_variant_builder_add(&options, "{sv}", "current_filter", filterOf(name, accept));
+}
+
 struct Waiting {
     GMainLoop* loop;
     std::optional<std::vector<std::string>> paths;
@@ -105,7 +162,8 @@ void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
 
 // Runs on the asking thread: the chosen paths, or nothing when no portal
 // took the request.
-std::optional<std::vector<std::string>> askPortal(bool multiple) {
+std::optional<std::vector<std::string>> askPortal(const FileRequest& request) {
+    const bool multiple = request.multiple;
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     std::optional<std::vector<std::string>> chosen;
@@ -126,6 +184,7 @@ std::optional<std::vector<std::string>> askPortal(bool multiple) {
                                   g_variant_new_string(token.c_str()));
             g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(multiple));
             g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(true));
+            addFilters(options, request.accept);
             GError* error = nullptr;
             Variant reply(g_dbus_connection_call_sync(
                 connection.bus, kPortalName, kPortalPath, kFileChooser, "OpenFile",
@@ -146,7 +205,48 @@ std::optional<std::vector<std::string>> askPortal(bool multiple) {
     return chosen;
 }
 
+// RFC 6838's characters of a type or subtype name.
+bool isMimeName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$&^_.+-").find(c) != std::string_view::npos;
+    });
+}
+
+bool isAcceptedType(std::string_view type) {
+    if (type.starts_with('.')) {
+        return type.size() > 1 && type.find_first_of("/\\*?[] \t") == std::string_view::npos;
+    }
+    const size_t slash = type.find('/');
+    if (slash == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view subtype = type.substr(slash + 1);
+    return isMimeName(type.substr(0, slash)) && (subtype == "*" || isMimeName(subtype));
+}
+
 }  // namespace
+
+std::vector<std::string> acceptedTypes(std::string_view accept) {
+    std::vector<std::string> types;
+    while (!accept.empty()) {
+        const size_t comma = std::min(accept.find(','), accept.size());
+        std::string_view token = accept.substr(0, comma);
+        accept.remove_prefix(std::min(comma + 1, accept.size()));
+        const size_t first = token.find_first_not_of(" \t\n\r\f");
+        if (first == std::string_view::npos) {
+            continue;
+        }
+        token = token.substr(first, token.find_last_not_of(" \t\n\r\f") - first + 1);
+        std::string type(token);
+        std::transform(type.begin(), type.end(), type.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        if (isAcceptedType(type) && std::find(types.begin(), types.end(), type) == types.end()) {
+            types.push_back(std::move(type));
+        }
+    }
+    return types;
+}
 
 std::vector<std::string> pathsOfFileUris(const std::vector<std::string>& uris) {
     std::vector<std::string> paths;
@@ -167,11 +267,11 @@ PortalFileChooser::~PortalFileChooser() {
     _shared->loop = nullptr;
 }
 
-void PortalFileChooser::choose(bool multiple, Answer answer) {
+void PortalFileChooser::choose(FileRequest request, Answer answer) {
     // Detached: the user may keep the portal's dialog open for as long as
     // they like, and the chooser may go meanwhile.
-    std::thread([shared = _shared, multiple, answer = std::move(answer)]() mutable {
-        auto chosen = askPortal(multiple);
+    std::thread([shared = _shared, request = std::move(request), answer = std::move(answer)]() mutable {
+        auto chosen = askPortal(request);
         const std::lock_guard lock(shared->mutex);
         if (shared->loop) {
             shared->loop->post([answer = std::move(answer), chosen = std::move(chosen)]() mutable {

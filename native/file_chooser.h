@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tk {
@@ -11,6 +12,19 @@ class EventLoop;
 }
 
 namespace native {
+
+// What a page's file input asks for.
+struct FileRequest {
+    bool multiple = false;
+    // The types its accept attribute names (see acceptedTypes); empty for
+    // any file.
+    std::vector<std::string> accept;
+};
+
+// The types that an accept attribute names (".txt, image/*"), each once and
+// lowercased: extensions with their dot, and MIME types, a whole kind as
+// "image/*". What is neither is left out, as browsers do.
+std::vector<std::string> acceptedTypes(std::string_view accept);
 
 // The desktop's file chooser: org.freedesktop.portal.FileChooser over the
 // session bus, asked on a thread of its own so that the loop never waits
@@ -29,7 +43,9 @@ public:
     PortalFileChooser(const PortalFileChooser&) = delete;
     PortalFileChooser& operator=(const PortalFileChooser&) = delete;
 
-    void choose(bool multiple, Answer answer);
+    // Offers the accepted types as the chooser's first filter, with "All
+    // files" beside it.
+    void choose(FileRequest request, Answer answer);
 
     // Longest wait for the portal to take the request (not for the user):
     // a bus without a working portal must not keep the page waiting.

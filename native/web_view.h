@@ -135,7 +135,8 @@ private:
     // The page's file input was clicked: the desktop's chooser, else the
     // application's, picks the files it gets.
     void _onFileChooserOpened(const nlohmann::json& params);
-    void _askApplicationForFiles(int64_t inputNode, bool multiple);
+    void _chooseFiles(int64_t inputNode, FileRequest request);
+    void _askApplicationForFiles(int64_t inputNode, const FileRequest& request);
     void _giveFiles(int64_t inputNode, bool multiple, std::vector<std::string> paths);
 
     // web_view_permissions.cpp: the page's permission requests.

@@ -21,6 +21,15 @@ using tk::PlatformException;
 
 const ChannelValue kPrimaryRelease = ChannelValue::Map{{"button", 1}, {"isDown", false}};
 
+// The release of a key held with Shift or Ctrl, which may have selected
+// (Shift with the arrows, Ctrl+A). Arguments the input took already.
+bool mayHaveSelectedByKeys(const ChannelValue& keyEvent) {
+    constexpr int64_t kCtrl = 2;
+    constexpr int64_t kShift = 8;
+    return keyEvent["type"].asString() == "keyUp" &&
+           (keyEvent["modifiers"].asInt() & (kCtrl | kShift)) != 0;
+}
+
 }  // namespace
 
 void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder) {
@@ -53,7 +62,11 @@ void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder)
             return _send({_input.touched(call.arguments)}, responder);
         }
         if (method == "sendKeyEvent") {
-            return _send(_input.keyChanged(call.arguments), responder);
+            _send(_input.keyChanged(call.arguments), responder);
+            if (mayHaveSelectedByKeys(call.arguments)) {
+                _reportSelection();
+            }
+            return;
         }
         if (method == "insertText") {
             return _send({ViewInput::textInserted(call.arguments)}, responder);
@@ -118,9 +131,9 @@ void WebView::_goInHistory(bool back, tk::MethodResponder responder) {
         });
 }
 
-// Asked of the page only after the user's own release, which is what ends
-// a selection by mouse: a page cannot fill the primary selection whenever it
-// likes.
+// Asked of the page only after the user's own release of a button or a key,
+// which is what ends a selection by mouse or keys: a page cannot fill the
+// primary selection whenever it likes.
 void WebView::_reportSelection() {
     if (!_engine) {
         return;

@@ -157,25 +157,47 @@ void WebView::_onFileChooserOpened(const json& params) {
     }
     const int64_t inputNode = input->get<int64_t>();
     const bool multiple = *mode == "selectMultiple";
+    // The types the input accepts are its attribute's: the event does not
+    // tell them.
+    std::weak_ptr<WebView> weak = weak_from_this();
+    _engine->call("DOM.describeNode", {{"backendNodeId", inputNode}}, _sessionId,
+                  [weak, inputNode, multiple](const EngineReply& reply) {
+                      auto view = weak.lock();
+                      if (!view || !view->_engine) {
+                          return;
+                      }
+                      FileRequest request{.multiple = multiple};
+                      if (!reply.error) {
+                          request.accept =
+                              acceptedTypes(readNodeAttribute(reply.result, "accept").value_or(""));
+                      }
+                      view->_chooseFiles(inputNode, std::move(request));
+                  });
+}
+
+void WebView::_chooseFiles(int64_t inputNode, FileRequest request) {
     std::weak_ptr<WebView> weak = weak_from_this();
     _host.fileChooser().choose(
-        multiple, [weak, inputNode, multiple](std::optional<std::vector<std::string>> paths) {
+        request, [weak, inputNode, request](std::optional<std::vector<std::string>> paths) {
             auto view = weak.lock();
             if (!view || !view->_engine) {
                 return;
             }
             if (!paths) {
-                return view->_askApplicationForFiles(inputNode, multiple);
+                return view->_askApplicationForFiles(inputNode, request);
             }
-            view->_giveFiles(inputNode, multiple, std::move(*paths));
+            view->_giveFiles(inputNode, request.multiple, std::move(*paths));
         });
 }
 
-void WebView::_askApplicationForFiles(int64_t inputNode, bool multiple) {
+void WebView::_askApplicationForFiles(int64_t inputNode, const FileRequest& request) {
     std::weak_ptr<WebView> weak = weak_from_this();
     _methods.invokeMethod(
-        std::string(webview::calls::kChooseFiles), ChannelValue::Map{{"multiple", multiple}},
-        [weak, inputNode, multiple](const ChannelValue& result, std::exception_ptr error) {
+        std::string(webview::calls::kChooseFiles),
+        ChannelValue::Map{{"multiple", request.multiple},
+                          {"accept", ChannelValue::List(request.accept.begin(), request.accept.end())}},
+        [weak, inputNode, multiple = request.multiple](const ChannelValue& result,
+                                                        std::exception_ptr error) {
             auto view = weak.lock();
             if (!view || !view->_engine || error || result.kind() != ChannelValue::Kind::list) {
                 return;

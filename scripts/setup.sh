@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-xserver-utils imagemagick python3
   chromium
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  shared-mime-info python3-gi
 )
 
 missing=()

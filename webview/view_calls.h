@@ -40,7 +40,7 @@ inline constexpr std::string_view kDownloadFailed = "downloadFailed";
 
 // Files, from the native side to the controller: the page's file input was
 // clicked and the desktop has no file chooser to ask. Map {"multiple":
-// bool}; reply: a list of the chosen files' paths, or the absent value when
+// bool, "accept": list of the types it accepts (webview::FileRequest)}; reply: a list of the chosen files' paths, or the absent value when
 // the user chose none.
 inline constexpr std::string_view kChooseFiles = "chooseFiles";
 

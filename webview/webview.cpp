@@ -367,7 +367,15 @@ tk::Future<tk::ChannelValue> WebviewController::_onFilesRequested(const tk::Chan
     if (!ask) {
         return tk::Future<tk::ChannelValue>::value({});
     }
-    return ask(arguments["multiple"].asBool()).then([](const std::vector<std::string>& paths) {
+    FileRequest request{.multiple = arguments["multiple"].asBool()};
+    if (arguments["accept"].kind() == tk::ChannelValue::Kind::list) {
+        for (const tk::ChannelValue& type : arguments["accept"].asList()) {
+            if (type.kind() == tk::ChannelValue::Kind::string) {
+                request.accept.push_back(type.asString());
+            }
+        }
+    }
+    return ask(request).then([](const std::vector<std::string>& paths) {
         if (paths.empty()) {
             return tk::ChannelValue();
         }

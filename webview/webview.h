@@ -58,11 +58,21 @@ struct DownloadFinished {
     bool operator==(const DownloadFinished&) const = default;
 };
 
+// What a page's file input asks for: several files or one, and the types its
+// accept attribute names, lowercased (extensions such as ".txt", MIME types
+// such as "text/plain" or "image/*"); none for any file.
+struct FileRequest {
+    bool multiple = false;
+    std::vector<std::string> accept;
+
+    bool operator==(const FileRequest&) const = default;
+};
+
 // Asked which files the page's file input gets, when the desktop has no
-// file chooser of its own to ask; multiple tells whether it takes several.
-// Answers the chosen files' paths, none when the user cancelled.
+// file chooser of its own to ask. Answers the chosen files' paths, none when
+// the user cancelled.
 using FilesRequestedCallback =
-    std::function<tk::Future<std::vector<std::string>>(bool multiple)>;
+    std::function<tk::Future<std::vector<std::string>>(const FileRequest& request)>;
 
 // Asked whether the page at url may use a permission; isUserInitiated tells
 // whether the user started the request.

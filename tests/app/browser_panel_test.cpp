@@ -384,6 +384,61 @@ TEST_F(BrowserPanelFilesTest, TheFileChooserAnswersThePagesFileInput) {
     EXPECT_TRUE(tester.errors().empty());
 }
 
+TEST_F(BrowserPanelFilesTest, TheChooserShowsTheAcceptedTypesUntilAllFilesIsChosen) {
+    for (const char* file : {"photo.PNG", "notes.md", "report.TXT", "source.c"}) {
+        std::ofstream(home / file) << file;
+    }
+    struct Case {
+        tk::ChannelValue::List accept;
+        const char* filter;
+        std::vector<const char*> shown;
+        std::vector<const char*> left;
+    };
+    const Case cases[] = {
+        {{".txt"}, ".txt", {"a.txt", "c.txt", "report.TXT"}, {"photo.PNG", "notes.md", "source.c"}},
+        {{"image/*"}, "image/*", {"photo.PNG"}, {"a.txt", "notes.md", "source.c"}},
+        // With the types that are a form of it.
+        {{"text/plain"}, "text/plain", {"a.txt", "source.c"}, {"photo.PNG"}},
+        {{".md", "image/png"}, ".md, image/png", {"notes.md", "photo.PNG"}, {"a.txt", "source.c"}},
+    };
+    browse();
+    for (const Case& c : cases) {
+        std::string answer;
+        native.requestFiles(true, answer, c.accept);
+        tester.pump();
+        ASSERT_TRUE(tester.exists(find::text(c.filter))) << c.filter;
+        EXPECT_TRUE(tester.exists(find::text("docs"))) << c.filter << ": folders always show";
+        for (const char* file : c.shown) {
+            EXPECT_TRUE(tester.exists(find::text(file))) << c.filter << " left out " << file;
+        }
+        for (const char* file : c.left) {
+            EXPECT_FALSE(tester.exists(find::text(file))) << c.filter << " showed " << file;
+        }
+        tester.tap(find::text("All files"));
+        tester.pump();
+        for (const char* file : c.left) {
+            EXPECT_TRUE(tester.exists(find::text(file))) << "All files left out " << file;
+        }
+        tester.tap(find::text(c.filter));
+        tester.pump();
+        EXPECT_FALSE(tester.exists(find::text(c.left[0]))) << c.filter << " chosen again";
+        tester.tap(find::text(c.shown[0]));
+        tester.pump();
+        tester.tap(find::text("Open"));
+        tester.pump();
+        EXPECT_EQ(answer, listOf({c.shown[0]})) << c.filter;
+    }
+    // Without accepted types there is no filter to choose.
+    std::string answer;
+    native.requestFiles(false, answer);
+    tester.pump();
+    EXPECT_TRUE(tester.exists(find::text("notes.md")));
+    EXPECT_FALSE(tester.exists(find::text("All files")));
+    tester.tap(find::text("Cancel"));
+    tester.pump();
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 TEST_F(BrowserPanelTest, APageDialogIsAnsweredByTheUserInADialog) {
     const auto dialog = [](int kind, const char* message, const char* defaultText) {
         return tk::ChannelValue(tk::ChannelValue::Map{{"kind", kind},

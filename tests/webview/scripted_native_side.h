@@ -70,8 +70,9 @@ public:
 
     // Asks the application for files as the plugin does when the desktop
     // has no chooser; the reply arrives in answer like a permission's.
-    void requestFiles(bool multiple, std::string& answer) {
-        ask("chooseFiles", tk::ChannelValue::Map{{"multiple", multiple}}, answer);
+    void requestFiles(bool multiple, std::string& answer, tk::ChannelValue::List accept = {}) {
+        ask("chooseFiles", tk::ChannelValue::Map{{"multiple", multiple}, {"accept", std::move(accept)}},
+            answer);
     }
 
     void askPermission(const std::string& url, WebviewPermissionKind kind, std::string& answer) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "toolkit/async/event_loop.h"
 #include "toolkit/controls/text_editing.h"
@@ -128,7 +129,7 @@ public:
                 PointerHandlers{
                     .onPointerDown = [this](const PointerEvent& e) { _pointerDown(e); },
                     .onPointerMove = [this](const PointerEvent& e) { _pointerMove(e); },
-                    .onPointerUp = [this](const PointerEvent&) { _selecting = false; },
+                    .onPointerUp = [this](const PointerEvent&) { _pointerUp(); },
                     .onPointerCancel = [this](const PointerEvent&) { _selecting = false; },
                 },
                 nullptr, HitTestBehavior::opaque)));
@@ -172,7 +173,12 @@ private:
     // controller, the field's owner through onChanged.
     void _edit(TextEditingValue value) {
         const bool textChanged = value.text != _controller->text();
+        const bool selectionChanged = value.selection != _controller->value().selection;
         _controller->setValue(std::move(value));
+        // A drag offers its selection once it ends.
+        if (selectionChanged && !_selecting) {
+            _offerSelection();
+        }
         if (textChanged && widget().options.onChanged) {
             const std::string text = _controller->text();
             widget().options.onChanged(text);
@@ -265,6 +271,15 @@ private:
         return true;
     }
 
+    // What the user selected becomes the primary selection, where the
+    // desktop keeps one (a middle click pastes it elsewhere).
+    void _offerSelection() {
+        const TextEditingValue& value = _controller->value();
+        if (!value.selection.isCollapsed()) {
+            context().binding().window().setPrimarySelectionText(std::string(selectedText(value)));
+        }
+    }
+
     RenderEditableLine* _line() const {
         return static_cast<RenderEditableLine*>(_lineKey->currentRenderBox());
     }
@@ -286,6 +301,12 @@ private:
     void _pointerMove(const PointerEvent& event) {
         if (_selecting) {
             _moveCaret(_offsetAt(event.position), true);
+        }
+    }
+
+    void _pointerUp() {
+        if (std::exchange(_selecting, false)) {
+            _offerSelection();
         }
     }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -7,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "native/testing/engine_harness.h"
@@ -72,7 +79,8 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
     // Reports the name and content of every file it gets.
     {"/files",
      {"text/html",
-      page("<input id='single' type='file' style='display:block;width:300px;height:100px'>"
+      page("<input id='single' type='file' accept='.TXT, image/*, nonsense'"
+           " style='display:block;width:300px;height:100px'>"
            "<input id='many' type='file' multiple style='display:block;width:300px;"
            "height:100px'><script>for (const input of document.querySelectorAll('input'))"
            " input.addEventListener('change', async () => report('files', {input: input.id,"
@@ -91,6 +99,106 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       page("<script>navigator.geolocation.getCurrentPosition("
            "() => report('position'), (e) => report('error', {code: e.code}),"
            " {timeout: 60000});</script>")}},
+};
+
+// Sets an environment variable for as long as it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : _name(name) {
+        if (const char* saved = getenv(name)) {
+            _saved = saved;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (_saved) {
+            setenv(_name, _saved->c_str(), 1);
+        } else {
+            unsetenv(_name);
+        }
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _saved;
+};
+
+extern "C" char** environ;
+
+bool appears(const std::filesystem::path& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+pid_t spawn(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+void stop(pid_t pid) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// A session bus of the test's own in folder, with the desktop's file
+// chooser portal on it (fake_portal.py), while it lives: the host finds it
+// through DBUS_SESSION_BUS_ADDRESS.
+class FakePortal {
+public:
+    explicit FakePortal(std::filesystem::path folder)
+        : _folder(std::move(folder)),
+          _bus(spawn({"dbus-daemon", "--session", "--nofork",
+                      "--address=unix:path=" + (_folder / "bus").string()})),
+          _address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (_folder / "bus").string()) {
+        if (_bus > 0 && appears(_folder / "bus")) {
+            _portal = spawn({"/usr/bin/python3", FAKE_PORTAL_PATH, _folder.string()});
+        }
+    }
+    ~FakePortal() {
+        stop(_portal);
+        stop(_bus);
+    }
+
+    bool ready() const { return _portal > 0 && appears(_folder / "ready"); }
+
+    // How the portal answers the next requests: response 0 with the files
+    // chosen, 1 when the user cancelled.
+    void answer(int response, const std::vector<std::filesystem::path>& chosen) const {
+        nlohmann::json uris = nlohmann::json::array();
+        for (const auto& path : chosen) {
+            uris.push_back("file://" + path.string());
+        }
+        std::ofstream(_folder / "answer.json") << nlohmann::json{{"response", response}, {"uris", uris}};
+    }
+
+    // The requests it got, oldest first.
+    std::vector<nlohmann::json> calls() const {
+        std::vector<nlohmann::json> calls;
+        std::ifstream log(_folder / "calls.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            calls.push_back(nlohmann::json::parse(line));
+        }
+        return calls;
+    }
+
+private:
+    std::filesystem::path _folder;
+    pid_t _bus = -1;
+    ScopedVariable _address;
+    pid_t _portal = -1;
 };
 
 class BrowserServices : public EngineSuite {
@@ -113,6 +221,26 @@ protected:
         const auto outcome = harness->call(method, std::move(arguments));
         EXPECT_TRUE(outcome.value) << method << ": " << outcome.error;
         return outcome.value.value_or(tk::ChannelValue());
+    }
+
+    // Two files for the page's file inputs: a.txt of "alpha", b.txt of "beta".
+    static std::pair<std::filesystem::path, std::filesystem::path> twoFiles() {
+        const std::filesystem::path a = downloads / "a.txt";
+        const std::filesystem::path b = downloads / "b.txt";
+        std::ofstream(a) << "alpha";
+        std::ofstream(b) << "beta";
+        return {a, b};
+    }
+
+    // The files page's first report from the events at index from on: the
+    // input and its files; null when none came.
+    static nlohmann::json filesReport(size_t from) {
+        auto files = report("files", from);
+        if (!files) {
+            return nullptr;
+        }
+        files->erase("event");
+        return *files;
     }
 
     // The first report of event from the events at index from on.
@@ -212,6 +340,48 @@ TEST_F(BrowserServices, TextSelectedByTheMouseIsToldForThePrimarySelection) {
     EXPECT_EQ(told, 1u) << "the first click selected nothing";
 }
 
+// Keys and a double click select as a drag does, in a field and in the
+// document; a password is never told.
+TEST_F(BrowserServices, TextSelectedByKeysOrADoubleClickIsToldForThePrimarySelection) {
+    const auto lastSelection = [](size_t from) {
+        tk::ChannelValue text;
+        for (size_t i = from; i < harness->events().size(); ++i) {
+            if (harness->events()[i]["type"].asString() == "selectionChanged") {
+                text = harness->events()[i]["value"]["text"];
+            }
+        }
+        return text;
+    };
+    const auto told = [&](const char* expected, size_t from) {
+        return harness->runUntil([&] { return lastSelection(from) == tk::ChannelValue(expected); });
+    };
+    constexpr int kCtrl = 2;
+    constexpr int kShift = 8;
+    openField("/input");
+    size_t from = harness->events().size();
+    pressKey("a", "KeyA", 65, kCtrl);
+    EXPECT_TRUE(told("Grüße, world", from)) << harness->describeEvents(from);
+    pressKey("End", "End", 35);
+    from = harness->events().size();
+    pressKey("ArrowLeft", "ArrowLeft", 37, kShift);
+    pressKey("ArrowLeft", "ArrowLeft", 37, kShift);
+    EXPECT_TRUE(told("ld", from)) << harness->describeEvents(from);
+
+    open("/text");
+    from = harness->events().size();
+    pressKey("a", "KeyA", 65, kCtrl);
+    EXPECT_TRUE(told("Plain words", from)) << harness->describeEvents(from);
+    click(300, 300);  // selects nothing
+    from = harness->events().size();
+    click(20, 25);
+    click(20, 25);
+    EXPECT_TRUE(told("Plain", from)) << harness->describeEvents(from);
+
+    openField("/password");
+    reply("selectAll");
+    EXPECT_EQ(reply("selectedText"), tk::ChannelValue()) << "the password was told";
+}
+
 TEST_F(BrowserServices, AMiddleClickPastesTheDesktopsSelectionOnly) {
     open("/words-and-area");
     // Selected in the page: the engine keeps it as a selection of its own.
@@ -298,13 +468,9 @@ TEST_F(BrowserServices, DownloadsLandInTheDownloadFolderUnderFreeNames) {
 TEST_F(BrowserServices, FilesChosenInTheApplicationsChooserReachThePage) {
     // No desktop portal answers on a session bus that is not there: the
     // application's chooser is asked at once, and the page waits no longer.
-    const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (downloads / "no-bus").string()).c_str(), 1);
-    const std::filesystem::path a = downloads / "a.txt";
-    const std::filesystem::path b = downloads / "b.txt";
-    std::ofstream(a) << "alpha";
-    std::ofstream(b) << "beta";
+    const ScopedVariable noBus("DBUS_SESSION_BUS_ADDRESS",
+                               "unix:path=" + (downloads / "no-bus").string());
+    const auto [a, b] = twoFiles();
     struct Case {
         double y;
         tk::ChannelValue chosen;
@@ -330,13 +496,11 @@ TEST_F(BrowserServices, FilesChosenInTheApplicationsChooserReachThePage) {
         ASSERT_TRUE(harness->runUntil([&] { return harness->fileRequests().size() > asked; }))
             << "the chooser was not asked at y " << c.y;
         EXPECT_EQ(harness->fileRequests().back()["multiple"], tk::ChannelValue(c.multiple));
-        if (c.reported.is_null()) {
-            continue;
+        EXPECT_EQ(harness->fileRequests().back()["accept"],
+                  c.multiple ? tk::ChannelValue(List{}) : tk::ChannelValue(List{".txt", "image/*"}));
+        if (!c.reported.is_null()) {
+            EXPECT_EQ(filesReport(from), c.reported) << harness->describeEvents(from);
         }
-        auto files = report("files", from);
-        ASSERT_TRUE(files) << harness->describeEvents(from);
-        files->erase("event");
-        EXPECT_EQ(*files, c.reported);
     }
     // The cancelled chooser gave the page nothing: its next report is the
     // next choice's.
@@ -346,11 +510,58 @@ TEST_F(BrowserServices, FilesChosenInTheApplicationsChooserReachThePage) {
     const auto files = report("files", from);
     ASSERT_TRUE(files) << harness->describeEvents(from);
     EXPECT_EQ((*files)["files"], nlohmann::json({"b.txt:beta"}));
-    if (savedBus) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
-    } else {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+TEST_F(BrowserServices, FilesChosenInTheDesktopsPortalReachThePage) {
+    const std::filesystem::path folder = downloads / "portal";
+    std::filesystem::create_directory(folder);
+    const FakePortal portal(folder);
+    ASSERT_TRUE(portal.ready()) << "the fake portal did not start";
+    const auto [a, b] = twoFiles();
+    struct Case {
+        double y;
+        int response;
+        std::vector<std::filesystem::path> chosen;
+        nlohmann::json reported;  // null: the page hears nothing
+    };
+    const Case cases[] = {
+        {50, 0, {a}, {{"input", "single"}, {"files", {"a.txt:alpha"}}}},
+        {150, 0, {a, b}, {{"input", "many"}, {"files", {"a.txt:alpha", "b.txt:beta"}}}},
+        {150, 1, {a}, nullptr},  // cancelled
+        // The cancelled request gave the page nothing: the next report is
+        // the next choice's.
+        {50, 0, {b}, {{"input", "single"}, {"files", {"b.txt:beta"}}}},
+    };
+    open("/files");
+    const size_t askedTheApplication = harness->fileRequests().size();
+    for (const Case& c : cases) {
+        portal.answer(c.response, c.chosen);
+        const size_t asked = portal.calls().size();
+        const size_t from = harness->events().size();
+        click(100, c.y);
+        ASSERT_TRUE(harness->runUntil([&] { return portal.calls().size() > asked; }))
+            << "the portal was not asked at y " << c.y;
+        if (!c.reported.is_null()) {
+            EXPECT_EQ(filesReport(from), c.reported) << harness->describeEvents(from);
+        }
     }
+    EXPECT_EQ(harness->fileRequests().size(), askedTheApplication)
+        << "the application's chooser was asked beside the portal";
+    // The single input accepts text files and images, in either case; the
+    // other any file.
+    const auto filter = [](const char* name, nlohmann::json patterns) {
+        return nlohmann::json::array({name, std::move(patterns)});
+    };
+    const nlohmann::json accepted =
+        filter(".txt, image/*", {{0, "*.[tT][xX][tT]"}, {1, "image/*"}});
+    const std::vector<nlohmann::json> calls = portal.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0]["multiple"], false);
+    EXPECT_EQ(calls[0]["filters"],
+              nlohmann::json::array({accepted, filter("All files", {{0, "*"}})}));
+    EXPECT_EQ(calls[0]["current_filter"], accepted);
+    EXPECT_EQ(calls[1]["multiple"], true);
+    EXPECT_TRUE(calls[1]["filters"].is_null()) << calls[1];
 }
 
 TEST_F(BrowserServices, FullscreenIsToldAndEndsByEscapeOrByThePage) {

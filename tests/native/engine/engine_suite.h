@@ -48,6 +48,20 @@ protected:
         ASSERT_TRUE(harness->call("setPointerButton", Map{{"button", 1}, {"isDown", false}}).value);
     }
 
+    // Presses and releases a key; modifiers as the call takes them (1 Alt,
+    // 2 Ctrl, 4 Meta, 8 Shift).
+    static void pressKey(const char* key, const char* code, int keyCode, int modifiers = 0) {
+        for (const char* type : {"keyDown", "keyUp"}) {
+            ASSERT_TRUE(harness
+                            ->call("sendKeyEvent", tk::ChannelValue::Map{{"type", type},
+                                                                         {"key", key},
+                                                                         {"code", code},
+                                                                         {"windowsVirtualKeyCode", keyCode},
+                                                                         {"modifiers", modifiers}})
+                            .value);
+        }
+    }
+
     static inline TestHttpServer* server = nullptr;
     static inline EngineHarness* harness = nullptr;
     static inline std::filesystem::path downloads;

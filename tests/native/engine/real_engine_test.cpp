@@ -211,19 +211,6 @@ protected:
         });
     }
 
-    // A key pressed and released; modifiers as the call takes them.
-    static void pressKey(const char* key, const char* code, int keyCode, int modifiers = 0) {
-        for (const char* type : {"keyDown", "keyUp"}) {
-            ASSERT_TRUE(harness
-                            ->call("sendKeyEvent", Map{{"type", type},
-                                                       {"key", key},
-                                                       {"code", code},
-                                                       {"windowsVirtualKeyCode", keyCode},
-                                                       {"modifiers", modifiers}})
-                            .value);
-        }
-    }
-
     static bool messageArrives(const std::string& text, size_t from) {
         return harness->waitForEvent("webMessageReceived", from, [&](const tk::ChannelValue& v) {
             return v.asString() == nlohmann::json(text).dump();

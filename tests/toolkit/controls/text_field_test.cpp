@@ -267,6 +267,30 @@ TEST_F(FieldTest, APressPutsTheCaretWhereItLandsAndADragSelects) {
     EXPECT_EQ(changed, Texts{}) << "selecting changes no text";
 }
 
+TEST_F(FieldTest, WhatTheUserSelectsBecomesThePrimarySelection) {
+    const std::string text = "hello world";
+    controller->setText(text);
+    pumpField();
+    tester.window().setPrimarySelectionText("untouched");
+    controller->setValue({text, {0, 5}});
+    EXPECT_EQ(tester.window().primarySelectionText(), "untouched") << "the program's selection";
+
+    const double y = lineRect().center().dy;
+    tester.down({xOf(text, 2) + 1, y});
+    tester.moveTo({xOf(text, 8) + 1, y});
+    EXPECT_EQ(tester.window().primarySelectionText(), "untouched") << "while the drag goes on";
+    tester.up();
+    EXPECT_EQ(tester.window().primarySelectionText(), "llo wo");
+
+    press(Key::left, true);
+    EXPECT_EQ(tester.window().primarySelectionText(), "llo w");
+    press(Key::a, false, true);
+    EXPECT_EQ(tester.window().primarySelectionText(), text);
+    press(Key::left);
+    tester.tap({xOf(text, 3) + 1, y});
+    EXPECT_EQ(tester.window().primarySelectionText(), text) << "nothing selected, nothing offered";
+}
+
 TEST_F(FieldTest, CutCopyAndPasteGoThroughTheWindowsClipboard) {
     pumpField();
     focus();
