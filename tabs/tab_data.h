@@ -22,10 +22,12 @@ class TabData : public tk::ChangeNotifier {
 public:
     TabData(std::string text, bool closable, std::shared_ptr<const tk::Widget> content,
             std::optional<std::vector<TabButton>> buttons, bool keepAlive = false,
-            std::string semanticLabel = {});
+            std::string semanticLabel = {}, tk::KeyPtr uniqueKey = nullptr);
 
-    // Made fresh for every tab: the content area keys the tab's content with
-    // it, so that the content keeps its state when the tab changes position.
+    // The content area keys the tab's content with it, so that the content
+    // keeps its state when the tab changes position. Made fresh for every tab
+    // unless its creator gives one: a creator that makes new tabs for the
+    // same content can keep that content's state with a key of its own.
     const tk::KeyPtr& uniqueKey() const { return _uniqueKey; }
     // Whether the content stays mounted, hidden, while another tab is selected.
     bool keepAlive() const { return _keepAlive; }

@@ -46,9 +46,13 @@ std::shared_ptr<tabs::TabData> buildTabData(const std::shared_ptr<DockingLayout>
             layout->maximizeDockingItem(dockingItem);
         }));
     }
-    return std::make_shared<tabs::TabData>(dockingItem->name.value_or(""), dockingItem->closable,
-                                           dockingItem->content, std::move(buttons), false,
-                                           dockingItem->semanticLabel);
+    // Keyed by the content, which the item shares with its clones: the
+    // content keeps its state through the rebuilds that leave its panel in
+    // the same place of the view.
+    return std::make_shared<tabs::TabData>(
+        dockingItem->name.value_or(""), dockingItem->closable, dockingItem->content,
+        std::move(buttons), false, dockingItem->semanticLabel,
+        std::make_shared<const tk::ObjectKey>(dockingItem->content));
 }
 
 tk::WidgetPtr DockingItemWidget::build(tk::BuildContext&) const {
@@ -69,10 +73,7 @@ tk::WidgetPtr DockingItemWidget::build(tk::BuildContext&) const {
                 return self->buildDraggable(self->dockingItem, std::move(tab));
             },
     });
-    if (dragModel->enable()) {
-        return DropWidget::item(layout, dockingItem, std::move(tabbedView));
-    }
-    return tabbedView;
+    return DropWidget::item(layout, dockingItem, std::move(tabbedView), dragModel->enable());
 }
 
 }  // namespace dock

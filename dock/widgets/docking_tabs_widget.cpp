@@ -53,10 +53,7 @@ tk::WidgetPtr DockingTabsWidget::build(tk::BuildContext&) const {
                                             std::move(tab));
             },
     });
-    if (dragModel->enable()) {
-        return DropWidget::tabs(layout, dockingTabs, std::move(tabbedView));
-    }
-    return tabbedView;
+    return DropWidget::tabs(layout, dockingTabs, std::move(tabbedView), dragModel->enable());
 }
 
 std::vector<tabs::TabButton> DockingTabsWidget::_tabsAreaButtonsBuilder() const {

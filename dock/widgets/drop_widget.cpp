@@ -80,24 +80,26 @@ private:
 
 DropWidget::DropWidget(std::shared_ptr<DockingLayout> layout,
                        std::shared_ptr<DockingItem> dockingItem,
-                       std::shared_ptr<DockingTabs> dockingTabs, tk::WidgetPtr tabbedView)
+                       std::shared_ptr<DockingTabs> dockingTabs, tk::WidgetPtr tabbedView,
+                       bool showsZones)
     : layout(std::move(layout)),
       dockingItem(std::move(dockingItem)),
       dockingTabs(std::move(dockingTabs)),
-      tabbedView(std::move(tabbedView)) {}
+      tabbedView(std::move(tabbedView)),
+      showsZones(showsZones) {}
 
 std::shared_ptr<const DropWidget> DropWidget::item(std::shared_ptr<DockingLayout> layout,
                                                    std::shared_ptr<DockingItem> dockingItem,
-                                                   tk::WidgetPtr tabbedView) {
+                                                   tk::WidgetPtr tabbedView, bool showsZones) {
     return std::make_shared<DropWidget>(std::move(layout), std::move(dockingItem), nullptr,
-                                        std::move(tabbedView));
+                                        std::move(tabbedView), showsZones);
 }
 
 std::shared_ptr<const DropWidget> DropWidget::tabs(std::shared_ptr<DockingLayout> layout,
                                                    std::shared_ptr<DockingTabs> dockingTabs,
-                                                   tk::WidgetPtr tabbedView) {
+                                                   tk::WidgetPtr tabbedView, bool showsZones) {
     return std::make_shared<DropWidget>(std::move(layout), nullptr, std::move(dockingTabs),
-                                        std::move(tabbedView));
+                                        std::move(tabbedView), showsZones);
 }
 
 tk::WidgetPtr DropWidget::build(tk::BuildContext&) const {
@@ -111,10 +113,12 @@ tk::WidgetPtr DropWidget::build(tk::BuildContext&) const {
                     edges, std::make_shared<DropAnchorWidget>(*self, position),
                     tk::makeValueKey(static_cast<int>(position)));
             };
-            std::vector<tk::WidgetPtr> layers{
-                self->tabbedView,
-                zone(DropPosition::center, {.left = 0, .top = 0, .right = 0, .bottom = 0}),
-            };
+            std::vector<tk::WidgetPtr> layers{self->tabbedView};
+            if (!self->showsZones) {
+                return std::make_shared<tk::Stack>(std::move(layers));
+            }
+            layers.push_back(
+                zone(DropPosition::center, {.left = 0, .top = 0, .right = 0, .bottom = 0}));
             const double width = constraints.maxWidth;
             const double side = kSideShare * width;
             if (constraints.hasBoundedWidth() && width - 2 * side >= kLeastMiddle) {

@@ -9,9 +9,10 @@
 namespace dock {
 
 // The drop zones over one panel view or tab group view while a tab is being
-// dragged: the centre over the whole view, then left and right bands of 30 %
-// of the width, then top and bottom bands of 30 % of the height, each later
-// one above the earlier ones. A view too narrow (or too low) to leave 30
+// dragged. The view keeps its place in the tree whether the zones show or not,
+// so that its content keeps its state when a drag starts or ends. The zones: the centre over the
+// whole view, then left and right bands of 30 % of the width, then top and bottom bands of 30 % of
+// the height, each later one above the earlier ones. A view too narrow (or too low) to leave 30
 // pixels between its bands has no side (or top and bottom) zones, and
 // neither has a view whose width (or height) is unbounded.
 //
@@ -22,10 +23,10 @@ class DropWidget : public tk::StatelessWidget {
 public:
     static std::shared_ptr<const DropWidget> item(std::shared_ptr<DockingLayout> layout,
                                                   std::shared_ptr<DockingItem> dockingItem,
-                                                  tk::WidgetPtr tabbedView);
+                                                  tk::WidgetPtr tabbedView, bool showsZones = true);
     static std::shared_ptr<const DropWidget> tabs(std::shared_ptr<DockingLayout> layout,
                                                   std::shared_ptr<DockingTabs> dockingTabs,
-                                                  tk::WidgetPtr tabbedView);
+                                                  tk::WidgetPtr tabbedView, bool showsZones = true);
 
     tk::WidgetPtr build(tk::BuildContext& context) const override;
 
@@ -34,10 +35,12 @@ public:
     const std::shared_ptr<DockingItem> dockingItem;
     const std::shared_ptr<DockingTabs> dockingTabs;
     const tk::WidgetPtr tabbedView;
+    // False while no drag goes on.
+    const bool showsZones;
 
     // Use item() or tabs().
     DropWidget(std::shared_ptr<DockingLayout> layout, std::shared_ptr<DockingItem> dockingItem,
-               std::shared_ptr<DockingTabs> dockingTabs, tk::WidgetPtr tabbedView);
+               std::shared_ptr<DockingTabs> dockingTabs, tk::WidgetPtr tabbedView, bool showsZones);
 };
 
 }  // namespace dock

@@ -13,10 +13,10 @@
 #include "dock/layout/docking_layout.h"
 #include "dock/widgets/drop_widget.h"
 #include "split/multi_split_view.h"
-#include "tests/app/element_queries.h"
 #include "tabs/tab_button_widget.h"
 #include "tabs/tab_widget.h"
 #include "tabs/tabbed_view.h"
+#include "tests/app/element_queries.h"
 #include "toolkit/painting/icon_data.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
@@ -194,7 +194,17 @@ protected:
         tester.moveTo(from + tk::Offset{20, 0});
     }
 
-    int dropZoneCount() { return int(tester.findAll(tk::find::byType<dock::DropWidget>()).size()); }
+    int dropZoneCount() {
+        return int(tester
+                       .findAll(tk::Finder("drop zones shown",
+                                           [](const tk::Element& element) {
+                                               const auto* drop =
+                                                   dynamic_cast<const dock::DropWidget*>(
+                                                       &element.widget());
+                                               return drop != nullptr && drop->showsZones;
+                                           }))
+                       .size());
+    }
 
     tk::WidgetTester tester{{1280, 800}};
 };
@@ -345,7 +355,9 @@ TEST_F(MyAppTest, AClickThatComesWithTheMoveOntoAButtonCounts) {
     const std::vector<Case> cases = {
         {"tab 3 in its group", "3", [] {}},
         {"the browser panel moved next to panel 6", "",
-         [this] { tester.drag(tabCentre(""), {716, 660}, 10); }},
+         [this] {
+             tester.drag(tabCentre(""), {716, 660}, 10);
+         }},
     };
     for (const Case& c : cases) {
         restart();

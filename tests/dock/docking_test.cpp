@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tabs/tabbed_view.h"
 #include "tests/dock/layout/layout_fixture.h"
@@ -71,8 +73,7 @@ std::unique_ptr<tk::StateBase> KeptContent::createState() const {
 TEST(DockingTest, ContentWithAGlobalKeyKeepsItsStateThroughDragsAndDrops) {
     const tk::GlobalKeyPtr key = tk::makeGlobalKey();
     auto a = std::make_shared<DockingItem>(std::make_shared<KeptContent>(key), "A");
-    auto layout = std::make_shared<DockingLayout>(
-        test::row({a, panel("B"), panel("C")}));
+    auto layout = std::make_shared<DockingLayout>(test::row({a, panel("B"), panel("C")}));
     tk::WidgetTester tester({900, 300});
     // The drag feedback needs an overlay.
     tester.pumpWidget(
@@ -86,8 +87,8 @@ TEST(DockingTest, ContentWithAGlobalKeyKeepsItsStateThroughDragsAndDrops) {
             view = dynamic_cast<const tabs::TabbedView*>(&element.widget()) ? &element : nullptr;
             return view == nullptr;
         });
-        return tester.rectOf(tk::Finder("view of " + title,
-                                        [view](const tk::Element& e) { return &e == view; }));
+        return tester.rectOf(
+            tk::Finder("view of " + title, [view](const tk::Element& e) { return &e == view; }));
     };
     struct Drop {
         std::string target;
@@ -105,6 +106,57 @@ TEST(DockingTest, ContentWithAGlobalKeyKeepsItsStateThroughDragsAndDrops) {
         tester.up();
         EXPECT_EQ(test::describe(*layout), drop.tree);
         EXPECT_EQ(key->currentState(), state);
+    }
+    EXPECT_TRUE(tester.errors().empty());
+    tester.pumpWidget(tk::SizedBox::shrink());
+}
+
+// Without a global key, a panel's content keeps its state exactly while the
+// panel keeps its place in the view tree, and is made anew where the panel
+// goes elsewhere.
+TEST(DockingTest, ContentKeepsItsStateWhileItsPanelKeepsItsPlace) {
+    auto a = std::make_shared<DockingItem>(std::make_shared<KeptContent>(), "A");
+    auto layout = std::make_shared<DockingLayout>(
+        test::row({a, test::tabs({panel("B"), panel("C")}), panel("D")}));
+    tk::WidgetTester tester({900, 300});
+    tester.pumpWidget(
+        std::make_shared<tk::WidgetsApp>(std::make_shared<Docking>(layout, true, true, true)));
+    const auto stateOfA = [&]() -> const tk::StateBase* {
+        return &tester.stateOf<KeptContentState>(tk::find::byType<KeptContent>());
+    };
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+        bool kept;
+    };
+    const std::vector<Step> steps{
+        {"a rebuild as it stands", [&] { layout->restore(); }, true},
+        {"the panel maximized", [&] { layout->maximizeDockingItem(test::findItem(*layout, "A")); },
+         false},
+        {"the workspace restored", [&] { layout->restore(); }, false},
+        {"a panel of the group closed", [&] { layout->removeItem(test::findItem(*layout, "C")); },
+         true},
+        {"a drag begun",
+         [&] {
+             const tk::Offset from = tester.centerOf(tk::find::text("B"));
+             tester.down(from);
+             tester.moveTo(from + tk::Offset{20, 0});
+         },
+         true},
+        {"the drag ended over its own group", [&] { tester.up(); }, true},
+        {"the panel moved into another place",
+         [&] {
+             layout->moveItem(test::findItem(*layout, "A"), DropPosition::right,
+                              test::findItem(*layout, "D"));
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const tk::StateBase* before = stateOfA();
+        step.change();
+        tester.pump();
+        EXPECT_EQ(stateOfA() == before, step.kept);
     }
     EXPECT_TRUE(tester.errors().empty());
     tester.pumpWidget(tk::SizedBox::shrink());

@@ -20,4 +20,10 @@ std::string UniqueKey::toString() const {
     return buffer;
 }
 
+std::string ObjectKey::toString() const {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "[%p]", _object.get());
+    return buffer;
+}
+
 }  // namespace tk

@@ -59,6 +59,25 @@ public:
     std::string toString() const override;
 };
 
-inline KeyPtr makeUniqueKey() { return std::make_shared<const UniqueKey>(); }
+inline KeyPtr makeUniqueKey() {
+    return std::make_shared<const UniqueKey>();
+}
+
+// Equal to every ObjectKey of the same object. Holds the object, so that its
+// address is never taken by another one while the key lives.
+class ObjectKey final : public Key {
+public:
+    explicit ObjectKey(std::shared_ptr<const void> object) : _object(std::move(object)) {}
+
+    bool equals(const Key& other) const override {
+        const auto* o = dynamic_cast<const ObjectKey*>(&other);
+        return o != nullptr && o->_object == _object;
+    }
+    size_t hash() const override { return std::hash<const void*>{}(_object.get()); }
+    std::string toString() const override;
+
+private:
+    std::shared_ptr<const void> _object;
+};
 
 }  // namespace tk
