@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "toolkit/controls/icon.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/canvas.h"
 #include "toolkit/widgets/basic.h"
-#include "toolkit/controls/icon.h"
 
 namespace tabs {
 namespace {
@@ -56,6 +56,16 @@ tk::WidgetPtr IconProvider::buildIcon(tk::Color color, double size) const {
         std::make_shared<tk::CustomPaint>(std::make_shared<IconPathPainter>(_pathBuilder, color),
                                           nullptr, tk::Size{size, size}),
         1.0, 1.0);
+}
+
+bool IconProvider::drawsSameAs(const IconProvider& other) const {
+    if (_iconData || other._iconData) {
+        return _iconData == other._iconData;
+    }
+    using PlainBuilder = tk::Path (*)(tk::Size);
+    const PlainBuilder* mine = _pathBuilder.target<PlainBuilder>();
+    const PlainBuilder* theirs = other._pathBuilder.target<PlainBuilder>();
+    return mine != nullptr && theirs != nullptr && *mine == *theirs;
 }
 
 }  // namespace tabs

@@ -32,6 +32,11 @@ public:
     // tk::ArgumentError for a size that is negative or not finite.
     tk::WidgetPtr buildIcon(tk::Color color, double size) const;
 
+    // True only when both certainly draw the same: the same glyph, or path
+    // builders that are the same plain function. Other builders cannot be
+    // compared and never draw the same.
+    bool drawsSameAs(const IconProvider& other) const;
+
 private:
     IconProvider(PathBuilder pathBuilder, std::optional<tk::IconData> iconData);
 

@@ -6,23 +6,22 @@
 namespace tabs {
 
 TabButtonWidget::TabButtonWidget(TabbedViewData data, TabButton button, double iconSize,
-                                 Options options, bool enabled, tk::KeyPtr key)
+                                 Options options, bool enabled, Lookup lookup, tk::KeyPtr key)
     : tk::StatelessWidget(std::move(key)),
       data(std::move(data)),
       button(std::move(button)),
       iconSize(iconSize),
       options(std::move(options)),
-      enabled(enabled) {}
+      enabled(enabled),
+      lookup(std::move(lookup)) {}
 
 tk::WidgetPtr TabButtonWidget::build(tk::BuildContext& context) const {
     const auto self = std::static_pointer_cast<const TabButtonWidget>(shared_from_this());
     const bool active = enabled && (button.onPressed || button.menuBuilder);
     std::function<void()> onTap;
-    if (active && button.menuBuilder) {
+    if (active) {
         // This element outlives the taps of the press surface below it.
-        onTap = [self, &context] { self->_toggleMenu(context); };
-    } else if (active) {
-        onTap = button.onPressed;
+        onTap = [self, &context] { self->_press(context); };
     }
     // The press surface stays in place while disabled, so the hover state
     // survives until the button is enabled again.
@@ -45,10 +44,24 @@ tk::WidgetPtr TabButtonWidget::_look(bool active, bool hovering) const {
                                                   button.icon.buildIcon(color, iconSize)));
 }
 
+void TabButtonWidget::_press(tk::BuildContext& context) const {
+    const TabButton* pressed = lookup ? lookup(data) : &button;
+    if (pressed == nullptr) {
+        return;
+    }
+    if (pressed->menuBuilder) {
+        _toggleMenu(*pressed, context);
+    } else if (pressed->onPressed) {
+        // A copy: the press may rebuild the view, which replaces the button.
+        const std::function<void()> onPressed = pressed->onPressed;
+        onPressed();
+    }
+}
+
 // Any menu button closes whatever menu is open, even one another button opened.
-void TabButtonWidget::_toggleMenu(tk::BuildContext& context) const {
+void TabButtonWidget::_toggleMenu(const TabButton& pressed, tk::BuildContext& context) const {
     if (data.menuItems().empty()) {
-        MenuItemList items = button.menuBuilder(context);
+        MenuItemList items = pressed.menuBuilder(context);
         if (!items.empty()) {
             data.updateMenuItems()(std::move(items));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "tabs/tab_button.h"
@@ -18,6 +19,11 @@ namespace tabs {
 // answers, or closes the menu when one is open.
 class TabButtonWidget : public tk::StatelessWidget {
 public:
+    // Where a press finds the button's callbacks: the button as the data
+    // holds it when pressed, null once it is gone. A button built once and
+    // kept through rebuilds of its view acts as the latest build gave it.
+    using Lookup = std::function<const TabButton*(const TabbedViewData& data)>;
+
     struct Options {
         tk::Color normalColor;
         tk::Color hoverColor;
@@ -31,8 +37,9 @@ public:
         bool tabStop = true;
     };
 
+    // Without a lookup, a press uses button's own callbacks.
     TabButtonWidget(TabbedViewData data, TabButton button, double iconSize, Options options,
-                    bool enabled, tk::KeyPtr key = nullptr);
+                    bool enabled, Lookup lookup = nullptr, tk::KeyPtr key = nullptr);
     tk::WidgetPtr build(tk::BuildContext& context) const override;
 
     const TabbedViewData data;
@@ -40,10 +47,12 @@ public:
     const double iconSize;
     const Options options;
     const bool enabled;
+    const Lookup lookup;
 
 private:
     tk::WidgetPtr _look(bool enabled, bool hovering) const;
-    void _toggleMenu(tk::BuildContext& context) const;
+    void _press(tk::BuildContext& context) const;
+    void _toggleMenu(const TabButton& pressed, tk::BuildContext& context) const;
 };
 
 }  // namespace tabs

@@ -15,6 +15,10 @@ class Widget;
 
 namespace tabs {
 
+// Whether two buttons look the same and offer the same kind of press (an
+// action, a menu or none), whatever their callbacks do.
+bool looksSame(const TabButton& a, const TabButton& b);
+
 // One tab: its label, its content and its extra buttons. The fields never
 // change once made; the record is observable all the same, and a controller
 // repeats every notification of its tabs (notifyListeners is public).
@@ -38,6 +42,10 @@ public:
     const std::string& text() const { return _text; }
     // What screen readers call the tab: its text, or this when it has none.
     const std::string& semanticLabel() const { return _text.empty() ? _semanticLabel : _text; }
+
+    // Whether a view built for this tab shows other as well: the same text,
+    // content, content identity and buttons that look and act alike.
+    bool looksSameAs(const TabData& other) const;
 
 private:
     tk::KeyPtr _uniqueKey;

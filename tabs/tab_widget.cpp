@@ -36,21 +36,34 @@ std::vector<tk::WidgetPtr> textAndButtons(const TabbedViewData& data, int index,
         .hoverDecoration = theme.hoverButtonBackground(),
         .tabStop = false,
     };
-    const auto addButton = [&](TabButton button) {
+    const auto addButton = [&](TabButton button, TabButtonWidget::Lookup lookup) {
         children.push_back(std::make_shared<TabButtonWidget>(
-            data, std::move(button), theme.buttonIconSize(), look, selected));
+            data, std::move(button), theme.buttonIconSize(), look, selected, std::move(lookup)));
     };
     if (hasButtons) {
-        for (const TabButton& button : *tab.buttons()) {
-            addButton(button);
+        for (int at = 0; at < int(tab.buttons()->size()); ++at) {
+            addButton((*tab.buttons())[size_t(at)],
+                      [index, at](const TabbedViewData& now) { return now.tabButton(index, at); });
         }
     }
     if (tab.closable()) {
         addButton({.icon = theme.closeIcon(),
                    .onPressed = [data, index] { closeTab(data, index); },
-                   .name = "Close"});
+                   .name = "Close"},
+                  nullptr);
     }
     return children;
+}
+
+// As the tab holds the button now: a tab kept through rebuilds of its view
+// acts as the latest build gave it.
+void pressTabButton(const TabbedViewData& data, int index, int at) {
+    const TabButton* button = data.tabButton(index, at);
+    if (button != nullptr && button->onPressed) {
+        // A copy: the press may rebuild the view, which replaces the button.
+        const std::function<void()> onPressed = button->onPressed;
+        onPressed();
+    }
 }
 
 // A page tab that can be selected, closed when closable, and pressed through
@@ -63,19 +76,20 @@ tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool 
                                       .selected = selected,
                                       .focusable = true,
                                       .focused = focused};
-    semantics.actions.push_back({"select", [controller = data.controller(), index] {
-                                     controller->setSelectedIndex(index);
-                                 }});
+    semantics.actions.push_back(
+        {"select", [data, index] { data.controller()->setSelectedIndex(index); }});
     if (tab.closable()) {
         semantics.actions.push_back({"close", [data, index] { closeTab(data, index); }});
     }
     if (tab.buttons()) {
-        for (const TabButton& button : *tab.buttons()) {
+        for (int at = 0; at < int(tab.buttons()->size()); ++at) {
+            const TabButton& button = (*tab.buttons())[size_t(at)];
             if (!button.name.empty() && button.onPressed) {
                 std::string name = button.name;
                 std::transform(name.begin(), name.end(), name.begin(),
                                [](unsigned char c) { return std::tolower(c); });
-                semantics.actions.push_back({std::move(name), button.onPressed});
+                semantics.actions.push_back(
+                    {std::move(name), [data, index, at] { pressTabButton(data, index, at); }});
             }
         }
     }
@@ -116,8 +130,8 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const tk::WidgetPtr box =
         borderedBox(look.decoration, std::make_shared<tk::FocusRing>(focused, row, look.padding));
     const tk::WidgetPtr tapped = std::make_shared<tk::GestureDetector>(
-        tk::GestureHandlers{.onTap = [controller = data.controller(),
-                                      index = index] { controller->setSelectedIndex(index); }},
+        tk::GestureHandlers{
+            .onTap = [data = data, index = index] { data.controller()->setSelectedIndex(index); }},
         box, tk::HitTestBehavior::opaque);
     const auto highlight = [update = updateHighlightedIndex,
                             index = index](const tk::PointerEvent&) { update(index); };

@@ -47,13 +47,23 @@ public:
 
     void dispose() override { widget().options.controller->removeListener(_subscription); }
 
-    tk::WidgetPtr build(tk::BuildContext&) override {
+    // The parts are built again only when what they show changed: a new
+    // controller of tabs that look the same, as a caller makes on every build
+    // of its own, leaves them as they are, acting on the new controller and
+    // callbacks through the data.
+    tk::WidgetPtr build(tk::BuildContext& context) override {
         const TabbedView::Options& options = widget().options;
-        const TabbedViewData data({
+        const TabbedViewController& controller = *options.controller;
+        std::vector<TabButton> areaButtons;
+        if (options.tabsAreaButtonsBuilder) {
+            areaButtons = options.tabsAreaButtonsBuilder(context, int(controller.tabs().size()));
+        }
+        const bool unchanged = _built && _showsTheSame(controller, areaButtons);
+        TabbedViewData::Fields fields{
             .controller = options.controller,
             .onTabClose = options.onTabClose,
             .tabCloseInterceptor = options.tabCloseInterceptor,
-            .tabsAreaButtonsBuilder = options.tabsAreaButtonsBuilder,
+            .tabsAreaButtons = std::move(areaButtons),
             .draggableTabBuilder = options.draggableTabBuilder,
             .menuItems = _menuItems,
             // Also called from loop tasks, which may run after this state is gone.
@@ -63,16 +73,28 @@ public:
                         _setMenuItems(std::move(items));
                     }
                 },
-        });
-        return std::make_shared<tk::FocusScope>(
+        };
+        if (_data) {
+            _data->update(std::move(fields));
+        } else {
+            _data.emplace(std::move(fields));
+        }
+        if (unchanged) {
+            return _built;
+        }
+        _shownTabs = controller.tabs();
+        _shownSelection = controller.selectedIndex();
+        _shownMenuOpen = !_menuItems->empty();
+        _built = std::make_shared<tk::FocusScope>(
             _scope,
             std::make_shared<tk::CustomMultiChildLayout>(
                 std::make_shared<TabbedViewLayout>(),
                 std::vector<tk::WidgetPtr>{
-                    std::make_shared<tk::LayoutId>(kTabsAreaId, std::make_shared<TabsArea>(data)),
+                    std::make_shared<tk::LayoutId>(kTabsAreaId, std::make_shared<TabsArea>(*_data)),
                     std::make_shared<tk::LayoutId>(kContentAreaId,
-                                                   std::make_shared<ContentArea>(data)),
+                                                   std::make_shared<ContentArea>(*_data)),
                 }));
+        return _built;
     }
 
 private:
@@ -108,8 +130,7 @@ private:
         if (event.alt || event.meta) {
             return false;
         }
-        if (down && event.key == tk::KeyEvent::Key::escape && !event.ctrl &&
-            !_menuItems->empty()) {
+        if (down && event.key == tk::KeyEvent::Key::escape && !event.ctrl && !_menuItems->empty()) {
             _setMenuItems({});
             return true;
         }
@@ -135,11 +156,36 @@ private:
         return focused != nullptr && _scope->contains(*focused);
     }
 
+    // Against the last build, whose tabs area buttons the data still holds.
+    bool _showsTheSame(const TabbedViewController& controller,
+                       const std::vector<TabButton>& areaButtons) const {
+        const std::vector<TabButton>& shownButtons = _data->tabsAreaButtons();
+        return !_shownMenuOpen && _menuItems->empty() &&
+               controller.selectedIndex() == _shownSelection &&
+               std::equal(
+                   _shownTabs.begin(), _shownTabs.end(), controller.tabs().begin(),
+                   controller.tabs().end(),
+                   [](const std::shared_ptr<TabData>& shown, const std::shared_ptr<TabData>& now) {
+                       return shown->looksSameAs(*now);
+                   }) &&
+               std::equal(shownButtons.begin(), shownButtons.end(), areaButtons.begin(),
+                          areaButtons.end(), [](const TabButton& shown, const TabButton& now) {
+                              return looksSame(shown, now);
+                          });
+    }
+
     void _setMenuItems(MenuItemList items) {
         setState([&] { _menuItems = std::make_shared<MenuItemList>(std::move(items)); });
     }
 
     std::optional<int> _lastSelectedIndex;
+    // Given to the parts once and updated by every build.
+    std::optional<TabbedViewData> _data;
+    // The last parts built, and what they were built from.
+    tk::WidgetPtr _built;
+    TabList _shownTabs;
+    std::optional<int> _shownSelection;
+    bool _shownMenuOpen = false;
     std::shared_ptr<MenuItemList> _menuItems = std::make_shared<MenuItemList>();
     tk::ListenerHandle _subscription = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

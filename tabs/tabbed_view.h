@@ -15,7 +15,9 @@ namespace tabs {
 // selected; a button with a menu builder opens a menu at the right edge of the
 // content, which closes on a click beside it, on a second press of a menu
 // button, on the choice of an entry, on any notification of the controller and
-// when the content area changes size.
+// when the content area changes size. A new controller whose tabs look like
+// the ones shown (see TabData::looksSameAs) keeps the strip and the contents
+// as they are; they then act on the new controller and the new callbacks.
 class TabbedView : public tk::StatefulWidget {
 public:
     using TabSelectionCallback = std::function<void(std::optional<int> newTabIndex)>;
@@ -33,7 +35,9 @@ public:
         TabSelectionCallback onTabSelection;
         // The caller's buttons at the right end of the tabs area. Optional.
         TabbedViewData::TabsAreaButtonsBuilder tabsAreaButtonsBuilder;
-        // Wraps every tab, for example into a drag source.
+        // Wraps every tab, for example into a drag source. Asked only when
+        // the strip is built again: a strip kept through a new controller
+        // keeps the wrappers made for the tabs it showed.
         TabbedViewData::DraggableTabBuilder draggableTabBuilder;
     };
 

@@ -73,9 +73,7 @@ public:
             [] { return tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList}; },
             std::make_shared<tk::ClipRect>(std::make_shared<TabsAreaLayout>(
                 std::move(tabs),
-                [this, theme](tk::BuildContext& context) {
-                    return _buttonsAreaBuilder(context, *theme);
-                },
+                [this, theme](tk::BuildContext&) { return _buttonsAreaBuilder(*theme); },
                 _hiddenTabs, controller.selectedIndex(), theme)));
     }
 
@@ -170,22 +168,10 @@ private:
 
     // Runs during layout, after the layout pass has recorded which tabs are
     // hidden so far.
-    tk::WidgetPtr _buttonsAreaBuilder(tk::BuildContext& context, const TabbedViewThemeData& theme) {
+    tk::WidgetPtr _buttonsAreaBuilder(const TabbedViewThemeData& theme) {
         const TabsAreaThemeData& area = theme.tabsArea;
         const TabbedViewData& data = _data();
-        std::vector<TabButton> buttons;
-        if (data.tabsAreaButtonsBuilder()) {
-            buttons = data.tabsAreaButtonsBuilder()(context, int(data.controller()->tabs().size()));
-        }
-        if (!_hiddenTabs->indexes.empty()) {
-            buttons.insert(
-                buttons.begin(),
-                TabButton{
-                    .icon = area.menuIcon(),
-                    .menuBuilder = [this](tk::BuildContext&) { return _hiddenTabsMenuBuilder(); },
-                    .name = "Show hidden tabs"});
-        }
-        if (buttons.empty()) {
+        if (data.tabsAreaButtons().empty() && _hiddenTabs->indexes.empty()) {
             return std::make_shared<tk::SizedBox>(0, std::nullopt);
         }
         const TabButtonWidget::Options look{
@@ -196,9 +182,19 @@ private:
             .hoverDecoration = area.hoverButtonBackground(),
         };
         std::vector<tk::WidgetPtr> widgets;
-        for (TabButton& button : buttons) {
-            widgets.push_back(std::make_shared<TabButtonWidget>(data, std::move(button),
-                                                                area.buttonIconSize(), look, true));
+        const auto add = [&](TabButton button, TabButtonWidget::Lookup lookup) {
+            widgets.push_back(std::make_shared<TabButtonWidget>(
+                data, std::move(button), area.buttonIconSize(), look, true, std::move(lookup)));
+        };
+        if (!_hiddenTabs->indexes.empty()) {
+            add({.icon = area.menuIcon(),
+                 .menuBuilder = [this](tk::BuildContext&) { return _hiddenTabsMenuBuilder(); },
+                 .name = "Show hidden tabs"},
+                nullptr);
+        }
+        for (int at = 0; at < int(data.tabsAreaButtons().size()); ++at) {
+            add(data.tabsAreaButtons()[size_t(at)],
+                [at](const TabbedViewData& now) { return now.tabsAreaButton(at); });
         }
         tk::WidgetPtr row =
             std::make_shared<FlowLayout>(std::move(widgets), false, VerticalAlignment::center);

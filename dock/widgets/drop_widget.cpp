@@ -18,6 +18,23 @@ constexpr double kSideShare = 0.3;
 constexpr double kLeastMiddle = 30;
 constexpr tk::Color kHighlight{0x80000000};
 
+// The panel a drag carries, as the layout holds it now. A tab kept through
+// rebuilds of its view carries the panel as it was when the tab was built;
+// the layout has since replaced it by a clone, which shares its buttons list.
+// Null when the panel is no longer in the layout.
+DraggedItem currentPanel(const DockingLayout& layout, const DraggedItem& dragged) {
+    if (!dragged || !dragged->disposed()) {
+        return dragged;
+    }
+    for (const std::shared_ptr<DockingArea>& area : layout.layoutAreas()) {
+        auto item = std::dynamic_pointer_cast<DockingItem>(area);
+        if (item && item->buttons == dragged->buttons) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 // One drop zone of a DropWidget.
 class DropAnchorWidget : public tk::StatelessWidget {
 public:
@@ -33,8 +50,14 @@ public:
             [self](tk::BuildContext&, const std::vector<DraggedItem>& accepted,
                    const std::vector<DraggedItem>&) { return self->_buildDropWidget(accepted); },
             tk::DragTargetCallbacks<DraggedItem>{
-                .onWillAccept = [self](const DraggedItem& item) { return self->_accepts(item); },
-                .onAccept = [self](const DraggedItem& item) { self->_drop(item); },
+                .onWillAccept =
+                    [self](const DraggedItem& item) {
+                        return self->_accepts(currentPanel(*self->layout, item));
+                    },
+                .onAccept =
+                    [self](const DraggedItem& item) {
+                        self->_drop(currentPanel(*self->layout, item));
+                    },
             },
             tk::HitTestBehavior::opaque);
     }
@@ -58,6 +81,9 @@ private:
     }
 
     void _drop(const DraggedItem& dragged) const {
+        if (!dragged) {
+            return;
+        }
         std::shared_ptr<DropArea> target;
         if (dockingItem) {
             target = dockingItem;

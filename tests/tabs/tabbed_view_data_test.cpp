@@ -53,7 +53,7 @@ TEST(TabbedViewData, TheOptionalCallbacksMayBeMissing) {
     const TabbedViewData data(completeFields());
     EXPECT_FALSE(data.onTabClose());
     EXPECT_FALSE(data.tabCloseInterceptor());
-    EXPECT_FALSE(data.tabsAreaButtonsBuilder());
+    EXPECT_TRUE(data.tabsAreaButtons().empty());
 }
 
 TEST(TabbedViewData, RefusesToGoWithoutWhatEveryPartReliesOn) {

@@ -851,5 +851,54 @@ TEST(TabbedView, TheMenuWorksFromTheKeyboard) {
     EXPECT_TRUE(view.tester.errors().empty());
 }
 
+// A caller that makes a new controller of tabs that look the same, as it may
+// on every build of its own, gets the strip it had: its tabs and buttons then
+// act on the new controller and the new callbacks. A tab that looks different
+// builds the strip again.
+TEST(TabbedView, ANewControllerOfLookAlikeTabsKeepsTheStripAndActsOnTheNewOne) {
+    Log log;
+    const tk::KeyPtr keyA = tk::makeUniqueKey();
+    const tk::KeyPtr keyB = tk::makeUniqueKey();
+    const tk::WidgetPtr contentA = tk::SizedBox::expand();
+    const tk::WidgetPtr contentB = tk::SizedBox::expand();
+    const auto viewOf = [&](const std::string& round, const std::string& text) {
+        std::vector<TabButton> buttons{{.icon = IconProvider::path(TabbedViewIcons::menu),
+                                        .onPressed = [&log, round] { log.push_back(round); },
+                                        .name = "Do"}};
+        auto controller = std::make_shared<TabbedViewController>(std::make_shared<TabList>(TabList{
+            std::make_shared<TabData>(text, false, contentA, buttons, false, "", keyA),
+            std::make_shared<TabData>("B", false, contentB, std::nullopt, false, "", keyB)}));
+        return std::make_shared<TabbedView>(TabbedView::Options{
+            .controller = controller,
+            .draggableTabBuilder = [](int, const std::shared_ptr<TabData>&,
+                                      tk::WidgetPtr tab) { return tab; },
+        });
+    };
+    tk::WidgetTester tester({600, 300});
+    const auto tabWidgetOf = [&](const std::string& text) {
+        tk::Element& label = tester.findOne(tk::find::text(text));
+        const tk::Widget* tab = nullptr;
+        label.visitAncestorElements([&](tk::Element& ancestor) {
+            tab = dynamic_cast<const TabWidget*>(&ancestor.widget());
+            return tab == nullptr;
+        });
+        return tab;
+    };
+    tester.pumpWidget(viewOf("first", "A"));
+    const tk::Widget* first = tabWidgetOf("A");
+
+    const auto second = viewOf("second", "A");
+    tester.pumpWidget(second);
+    EXPECT_EQ(tabWidgetOf("A"), first) << "the strip is kept";
+    tester.tap(tk::find::byType<TabButtonWidget>());
+    tester.tap(tk::find::text("B"));
+    EXPECT_EQ(log, Log{"second"});
+    EXPECT_EQ(second->options.controller->selectedIndex(), 1);
+
+    tester.pumpWidget(viewOf("third", "A, relabelled"));
+    EXPECT_TRUE(tester.exists(tk::find::text("A, relabelled")));
+    EXPECT_TRUE(tester.errors().empty());
+}
+
 }  // namespace
 }  // namespace tabs
