@@ -35,6 +35,7 @@ constexpr double kRowHeight = 28;
 constexpr tk::Color kSelectedColor{0xFFD2E3FC};
 constexpr tk::Color kFolderColor{0xFF5F6368};
 constexpr tk::Color kProblemColor{0xFFC5221F};
+constexpr tk::Color kFilterBorderColor{0xFFBDC1C6};
 constexpr const char* kAllFiles = "All files";
 constexpr tk::CardStyle kPathStyle{.color = tk::Color(0xFFE8EAED), .radius = 6, .margin = {}};
 
@@ -85,8 +86,9 @@ std::string filterName(const std::vector<std::string>& accept) {
 
 tk::WidgetPtr filterChoice(const std::string& name, bool chosen, std::function<void()> choose) {
     const tk::WidgetPtr look = std::make_shared<tk::DecoratedBox>(
-        tk::BoxDecoration{.color = chosen ? std::optional(kSelectedColor) : std::nullopt},
-        std::make_shared<tk::Padding>(tk::EdgeInsets::symmetric(4, 10),
+        tk::BoxDecoration{.color = chosen ? std::optional(kSelectedColor) : std::nullopt,
+                          .border = tk::Border::all({.color = kFilterBorderColor})},
+        std::make_shared<tk::Padding>(tk::EdgeInsets::symmetric(10, 4),
                                       std::make_shared<tk::Text>(name)));
     return std::make_shared<tk::Pressable>(
         std::move(choose), [look](bool, bool) { return look; }, nullptr,
@@ -177,6 +179,7 @@ private:
             tk::EdgeInsets::fromLTRB(0, 6, 0, 0),
             std::make_shared<tk::Row>(std::vector<tk::WidgetPtr>{
                 filterChoice(filterName(widget().request.accept), !_allFiles, choose(false)),
+                std::make_shared<tk::SizedBox>(8, 0),
                 filterChoice(kAllFiles, _allFiles, choose(true)),
             }));
     }

@@ -13,7 +13,9 @@
 #include "toolkit/controls/pressable.h"
 #include "toolkit/core/error_report.h"
 #include "toolkit/rendering/render_box.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/binding.h"
 #include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/layout_builder.h"
 #include "toolkit/widgets/pointer_widgets.h"
@@ -187,6 +189,15 @@ public:
         _focus.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
         _focus.onText = [this](const tk::TextInputEvent& text) {
             _highlightRow(startingWith(*widget().rows, _highlight, text.utf8));
+        };
+        // The window sends typed letters only while it takes text input.
+        _focus.onFocusChange = [this](bool focused) {
+            tk::Window& window = context().binding().window();
+            if (focused) {
+                window.startTextInput(tk::windowRectOf(context()).value_or(tk::Rect()));
+            } else {
+                window.stopTextInput();
+            }
         };
         tk::requestFocus(_focus, context());
     }

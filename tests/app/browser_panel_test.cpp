@@ -738,8 +738,10 @@ TEST_F(BrowserPanelTest, TheKeysAndTheMouseMoveTheHighlightOfAnOpenListAndEnterP
         {"a letter after a move", {Key::end}, "p", 0},
     };
     browse();
+    tester.tap(tester.centerOf(find::byType<webview::Webview>()));
     for (const Case& c : cases) {
         open("Apple");
+        EXPECT_TRUE(tester.window().isTextInputActive()) << c.name << ": typed letters never come";
         for (Key key : c.keys) {
             tester.sendKey(key);
             tester.pump();
@@ -755,6 +757,7 @@ TEST_F(BrowserPanelTest, TheKeysAndTheMouseMoveTheHighlightOfAnOpenListAndEnterP
                                            std::to_string(c.picked) + "}"))
             << c.name;
         EXPECT_FALSE(tester.exists(find::text("Fruit"))) << c.name << ": the list stayed open";
+        EXPECT_TRUE(tester.window().isTextInputActive()) << c.name << ": the page takes no typing";
     }
 
     // The highlight stays in view.
