@@ -290,6 +290,14 @@ private:
     }
 
     void _pointerDown(const PointerEvent& event) {
+        // The middle button pastes the primary selection where it presses,
+        // as X11 programs do.
+        if (event.buttons == kMiddleButton) {
+            requestFocus(*_focus, context());
+            _moveCaret(_offsetAt(event.position), false);
+            _insert(context().binding().window().primarySelectionText());
+            return;
+        }
         if ((event.buttons & kPrimaryButton) == 0) {
             return;
         }

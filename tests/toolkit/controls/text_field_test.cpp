@@ -267,7 +267,7 @@ TEST_F(FieldTest, APressPutsTheCaretWhereItLandsAndADragSelects) {
     EXPECT_EQ(changed, Texts{}) << "selecting changes no text";
 }
 
-TEST_F(FieldTest, WhatTheUserSelectsBecomesThePrimarySelection) {
+TEST_F(FieldTest, WhatTheUserSelectsBecomesThePrimarySelectionWhichTheMiddleButtonPastes) {
     const std::string text = "hello world";
     controller->setText(text);
     pumpField();
@@ -289,6 +289,14 @@ TEST_F(FieldTest, WhatTheUserSelectsBecomesThePrimarySelection) {
     press(Key::left);
     tester.tap({xOf(text, 3) + 1, y});
     EXPECT_EQ(tester.window().primarySelectionText(), text) << "nothing selected, nothing offered";
+
+    // The middle button pastes it where it presses, without line breaks.
+    tester.window().setPrimarySelectionText("big\n");
+    for (PointerEventKind kind : {PointerEventKind::down, PointerEventKind::up}) {
+        tester.sendPointer({.kind = kind, .buttons = kMiddleButton, .position = {xOf(text, 6) + 1, y}});
+    }
+    EXPECT_EQ(controller->value(), (TextEditingValue{"hello bigworld", TextSelection::collapsed(9)}));
+    EXPECT_EQ(changed, Texts{"hello bigworld"});
 }
 
 TEST_F(FieldTest, CutCopyAndPasteGoThroughTheWindowsClipboard) {
