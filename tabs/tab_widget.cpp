@@ -69,13 +69,15 @@ void pressTabButton(const TabbedViewData& data, int index, int at) {
 // A page tab that can be selected, closed when closable, and pressed through
 // its named buttons (maximize, restore) as a click would.
 tk::SemanticsProperties semanticsOf(const TabbedViewData& data, int index, bool selected,
-                                    bool focused) {
+                                    bool focused, const TabWidget::FocusTab& focusTab) {
     const TabData& tab = *data.controller()->tabs().at(static_cast<size_t>(index));
     tk::SemanticsProperties semantics{.role = tk::SemanticsRole::pageTab,
                                       .name = tab.semanticLabel(),
                                       .selected = selected,
-                                      .focusable = true,
                                       .focused = focused};
+    if (focusTab) {
+        semantics.focus.request = [focusTab, index] { focusTab(index); };
+    }
     semantics.actions.push_back(
         {"select", [data, index] { data.controller()->setSelectedIndex(index); }});
     if (tab.closable()) {
@@ -110,13 +112,15 @@ void closeTab(const TabbedViewData& data, int index) {
 }
 
 TabWidget::TabWidget(int index, TabStatus status, TabbedViewData data,
-                     UpdateHighlightedIndex updateHighlightedIndex, bool focused, tk::KeyPtr key)
+                     UpdateHighlightedIndex updateHighlightedIndex, bool focused, FocusTab focusTab,
+                     tk::KeyPtr key)
     : tk::StatelessWidget(std::move(key)),
       index(index),
       status(status),
       data(std::move(data)),
       updateHighlightedIndex(std::move(updateHighlightedIndex)),
-      focused(focused) {}
+      focused(focused),
+      focusTab(std::move(focusTab)) {}
 
 tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     const TabThemeData& theme = TabbedViewTheme::of(context)->tab;
@@ -149,8 +153,8 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
     return data.draggableTabBuilder()(
         index, tab,
         std::make_shared<tk::Semantics>(
-            [data = data, index = index, selected, focused = focused] {
-                return semanticsOf(data, index, selected, focused);
+            [data = data, index = index, selected, focused = focused, focusTab = focusTab] {
+                return semanticsOf(data, index, selected, focused, focusTab);
             },
             hovered));
 }

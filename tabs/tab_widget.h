@@ -17,12 +17,13 @@ namespace tabs {
 class TabWidget : public tk::StatelessWidget {
 public:
     using UpdateHighlightedIndex = std::function<void(std::optional<int> index)>;
+    using FocusTab = std::function<void(int index)>;
 
     // focused: the tab strip has the keyboard focus on this tab, which shows
-    // the focus ring.
+    // the focus ring. focusTab gives it that focus (for screen readers).
     TabWidget(int index, TabStatus status, TabbedViewData data,
               UpdateHighlightedIndex updateHighlightedIndex, bool focused = false,
-              tk::KeyPtr key = nullptr);
+              FocusTab focusTab = nullptr, tk::KeyPtr key = nullptr);
     tk::WidgetPtr build(tk::BuildContext& context) const override;
 
     const int index;
@@ -30,6 +31,7 @@ public:
     const TabbedViewData data;
     const UpdateHighlightedIndex updateHighlightedIndex;
     const bool focused;
+    const FocusTab focusTab;
 };
 
 // Closes the tab as its close button does: only when the interceptor, if

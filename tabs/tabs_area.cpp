@@ -67,7 +67,7 @@ public:
             tabs.push_back(std::make_shared<TabWidget>(
                 i, _getStatusFor(i), _data(),
                 [this](std::optional<int> index) { _updateHighlightedIndex(index); },
-                _focus.hasFocus() && _focusedTab == i));
+                _focus.hasFocus() && _focusedTab == i, [this](int index) { _focusTab(index); }));
         }
         return std::make_shared<tk::Semantics>(
             [] { return tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList}; },
@@ -134,6 +134,13 @@ private:
                 setState([&] { _focusedTab = int(i); });
                 return;
             }
+        }
+    }
+
+    void _focusTab(int index) {
+        if (index < int(_data().controller()->tabs().size()) &&
+            tk::requestFocus(_focus, context())) {
+            setState([&] { _focusedTab = index; });
         }
     }
 

@@ -92,10 +92,11 @@ public:
         // Screen readers know the page as a document named by its title.
         return std::make_shared<tk::Semantics>(
             [this] {
-                return tk::SemanticsProperties{.role = tk::SemanticsRole::documentFrame,
-                                               .name = _title,
-                                               .focusable = true,
-                                               .focused = _focusNode.hasFocus()};
+                return tk::SemanticsProperties{
+                    .role = tk::SemanticsRole::documentFrame,
+                    .name = _title,
+                    .focus = {[this] { tk::requestFocus(_focusNode, context()); }},
+                    .focused = _focusNode.hasFocus()};
             },
             std::make_shared<tk::SizedBox>(widget().width, widget().height, _buildInner(), _key));
     }

@@ -12,15 +12,23 @@ E2E_WAIT seconds (default 60) for what it checks, prints "ok: ..." and exits
   dialog TITLE TEXT    a dialog so named, with that text, "Deny" and "Allow"
   press NAME           presses the push button of that name (its action)
   press-in-tab TAB NAME  presses the push button of that name in the tab
+  act TAB ACTION       does the tab's action of that name
   gone ROLE NAME       nothing of that role and name is left
   focused ROLE NAME    the focused object is of that role and name
   selected-text TEXT   the focused entry holds TEXT, all of it selected
+  grab-focus ROLE NAME moves the keyboard focus there through its component
+  listen READY HEARD...  prints READY once listening, then waits until it has
+                       heard each of HEARD: "key:STRING" (a key pressed in the
+                       window, seen by a keystroke listener), or an event type
+                       with "=DETAIL" for what it must carry (an inserted or
+                       removed text, the role of the object that moved)
 """
 import os
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WAIT = float(os.environ.get("E2E_WAIT", "60"))
 
@@ -132,6 +140,11 @@ def do_press_in_tab(tab, name):
     return f"pressed '{name}' of tab {tab}"
 
 
+def do_act(tab, action):
+    press(find("page tab", tab), action)
+    return f"did '{action}' on tab {tab}"
+
+
 def check_gone(role, name):
     left = find_all(role, name)
     if left:
@@ -163,6 +176,52 @@ def check_selected_text(text):
     return f"the focused entry holds '{text}', all of it selected"
 
 
+def do_grab_focus(role, name):
+    if not find(role, name).queryComponent().grabFocus():
+        raise NotYet(f"the {role} '{name}' refused the focus")
+    return f"the {role} '{name}' was given the focus"
+
+
+def detail_of(event):
+    if event.type.startswith("object:text-changed"):
+        return event.any_data
+    return event.source.getRoleName()
+
+
+def listen(ready, *heard):
+    """Runs the bus's main loop until every one of heard came."""
+    left = set(heard)
+    registry = pyatspi.Registry
+
+    def hear(what):
+        if what in left:
+            left.discard(what)
+            print("heard:", what, flush=True)
+        if not left:
+            registry.stop()
+
+    def on_key(event):
+        hear(f"key:{event.event_string}")
+        return False
+
+    def on_event(event):
+        hear(event.type)
+        hear(f"{event.type}={detail_of(event)}")
+
+    types = {h.split("=")[0] for h in heard if not h.startswith("key:")}
+    for kind in types:
+        registry.registerEventListener(on_event, kind)
+    registry.registerKeystrokeListener(on_key, mask=pyatspi.allModifiers(),
+                                       kind=(pyatspi.KEY_PRESSED_EVENT,))
+    # The application learns of new listeners over the bus, a moment later.
+    GLib.timeout_add(1000, lambda: print(ready, flush=True) and False)
+    GLib.timeout_add(int(WAIT * 1000), registry.stop)
+    registry.start()
+    if left:
+        raise NotYet(f"never heard {sorted(left)}")
+    return f"heard {' '.join(heard)}"
+
+
 STEPS = {
     "tabs": check_tabs,
     "address": check_address,
@@ -170,13 +229,22 @@ STEPS = {
     "dialog": check_dialog,
     "press": do_press,
     "press-in-tab": do_press_in_tab,
+    "act": do_act,
     "gone": check_gone,
     "focused": check_focused,
     "selected-text": check_selected_text,
+    "grab-focus": do_grab_focus,
 }
 
 
 def main():
+    if sys.argv[1] == "listen":
+        try:
+            print("ok:", listen(*sys.argv[2:]))
+            return 0
+        except NotYet as error:
+            print(f"FAIL: listen: {error}", file=sys.stderr)
+            return 1
     step = STEPS[sys.argv[1]]
     deadline = time.monotonic() + WAIT
     while True:

@@ -4,8 +4,10 @@
 # and the accessibility bus of its own, read and driven through AT-SPI2 by
 # accessibility_e2e.py: the tabs with their roles and states, the address
 # field, the "Reload" button, where the focus goes with Shift+Tab, Ctrl+Tab,
-# Ctrl+L and Tab, the permission dialog's text and buttons, and a panel closed
-# through the accessible "Close" button of its tab.
+# Ctrl+L and Tab, the permission dialog's text and buttons, a panel closed
+# through the accessible "Close" button of its tab, the focus given to a tab
+# through the bus, and the events a screen reader hears: keys, text changes,
+# the caret and bounds.
 #
 # Usage: accessibility_e2e.sh <workspace executable>
 # It runs on an X server and a session bus of its own (see e2e_common.sh).
@@ -77,4 +79,24 @@ fi
 step press-in-tab 6 Close
 step gone "page tab" 6
 shoot closed
+
+# A screen reader moves the keyboard focus itself.
+step grab-focus "page tab" 1
+step focused "page tab" 1
+
+# What a screen reader hears: the keys the window gets, the address field's
+# text replaced and its caret moving, and the tabs of the group moving as the
+# divider above it is dragged up.
+heard=$shots/heard.txt
+/usr/bin/python3 "$here/accessibility_e2e.py" listen listening key:x \
+  object:text-changed:delete object:text-changed:insert=x object:text-caret-moved \
+  "object:bounds-changed=page tab" >"$heard" 2>&1 &
+listener=$!
+if retry grep -q listening "$heard"; then
+  xdotool key ctrl+l x
+  xdotool mousemove --window "$window" 950 402 mousedown 1 mousemove --window "$window" 950 380 \
+    mousemove --window "$window" 950 300 mouseup 1
+fi
+wait "$listener" || failures=$((failures + 1))
+cat "$heard"
 e2e_finish

@@ -162,6 +162,13 @@ TEST_F(WorkspaceSemanticsTest, TabWalksTheWorkspaceAndTheFocusMovesWithADroppedP
     press(tk::KeyEvent::Key::tab, true);
     press(tk::KeyEvent::Key::right);
     EXPECT_EQ(focusedName(), "pageTab 4");
+    // A screen reader moves the focus to a tab of another strip and back.
+    ASSERT_TRUE(tree.requestFocus(tab("1").id));
+    tester.pump();
+    EXPECT_EQ(focusedName(), "pageTab 1");
+    ASSERT_TRUE(tree.requestFocus(tab("4").id));
+    tester.pump();
+    EXPECT_EQ(focusedName(), "pageTab 4");
 
     dragFourOverTheLeftOfSix();
     tester.up();

@@ -55,7 +55,9 @@ private:
         const bool enabled = _enabled();
         SemanticsProperties semantics = *widget().semantics;
         semantics.enabled = enabled;
-        semantics.focusable = enabled && widget().tabStop;
+        if (enabled && widget().tabStop) {
+            semantics.focus.request = [this] { requestFocus(_focus, context()); };
+        }
         semantics.focused = enabled && _focused;
         if (enabled) {
             semantics.actions.insert(semantics.actions.begin(), {"press", [this] { _activate(); }});

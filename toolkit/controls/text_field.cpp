@@ -147,7 +147,7 @@ private:
             .caretOffset = characterCount(value.text, value.selection.extent),
             .selectionStart = characterCount(value.text, value.selection.start()),
             .selectionEnd = characterCount(value.text, value.selection.end()),
-            .focusable = true,
+            .focus = {[this] { requestFocus(*_focus, context()); }},
             .focused = _focus->hasFocus(),
         };
     }

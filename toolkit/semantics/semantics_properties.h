@@ -32,6 +32,15 @@ struct SemanticsAction {
     bool operator==(const SemanticsAction& other) const { return name == other.name; }
 };
 
+// Gives a node the keyboard focus, as a click or Tab would. Known by whether
+// it is set: each reading of a node makes it anew.
+struct SemanticsFocus {
+    std::function<void()> request;
+
+    explicit operator bool() const { return bool(request); }
+    bool operator==(const SemanticsFocus& other) const { return bool(*this) == bool(other); }
+};
+
 // What a widget tells of itself (see Semantics).
 struct SemanticsProperties {
     SemanticsRole role = SemanticsRole::label;
@@ -44,7 +53,8 @@ struct SemanticsProperties {
     int selectionEnd = 0;
     // Set for what can be selected (a tab).
     std::optional<bool> selected;
-    bool focusable = false;
+    // Set for what can take the keyboard focus.
+    SemanticsFocus focus;
     bool focused = false;
     bool enabled = true;
     // The first is the default one, which a click would do.

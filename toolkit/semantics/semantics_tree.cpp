@@ -166,9 +166,38 @@ bool SemanticsTree::performAction(int id, std::string_view action) {
                      [&](const SemanticsAction& offered) { return offered.name == action; })) {
         return false;
     }
-    // Found again when it runs: the widget may have been rebuilt or gone.
-    _binding.loop().postTask([alive = std::weak_ptr<bool>(_alive), &binding = _binding, id,
-                              action = std::string(action)] {
+    _later(id, "while doing an accessibility action",
+           [action = std::string(action)](const SemanticsProperties& now) {
+               for (const SemanticsAction& candidate : now.actions) {
+                   if (candidate.name == action && candidate.perform) {
+                       candidate.perform();
+                       return;
+                   }
+               }
+           });
+    return true;
+}
+
+bool SemanticsTree::requestFocus(int id) {
+    const SemanticsNode* target = node(id);
+    if (target == nullptr || !target->properties.focus) {
+        return false;
+    }
+    _later(id, "while giving the focus for assistive technology",
+           [](const SemanticsProperties& now) {
+               if (now.focus) {
+                   now.focus.request();
+               }
+           });
+    return true;
+}
+
+// In a task of its own, as an input event would be handled. The node is
+// found again when it runs: the widget may have been rebuilt or gone.
+void SemanticsTree::_later(int id, const char* doing,
+                           std::function<void(const SemanticsProperties&)> run) {
+    _binding.loop().postTask([alive = std::weak_ptr<bool>(_alive), &binding = _binding, id, doing,
+                              run = std::move(run)] {
         if (alive.expired()) {
             return;
         }
@@ -178,14 +207,8 @@ bool SemanticsTree::performAction(int id, std::string_view action) {
             return;
         }
         const SemanticsProperties now = element->properties();
-        for (const SemanticsAction& candidate : now.actions) {
-            if (candidate.name == action && candidate.perform) {
-                guarded("while doing an accessibility action", candidate.perform);
-                return;
-            }
-        }
+        guarded(doing, [&] { run(now); });
     });
-    return true;
 }
 
 }  // namespace tk

@@ -63,12 +63,19 @@ public:
     // Does the node's action in a task of its own, as an input event would
     // be handled; answers whether the node offers it.
     bool performAction(int id, std::string_view action);
+    // Gives the node the keyboard focus, the same way; answers whether it
+    // can take it.
+    bool requestFocus(int id);
+
+    WidgetsBinding& binding() const { return _binding; }
 
     // Reads the widget tree now; done after frames by itself.
     void update();
 
 private:
     struct Walk;
+
+    void _later(int id, const char* doing, std::function<void(const SemanticsProperties&)> run);
 
     WidgetsBinding& _binding;
     const std::string _windowName;

@@ -271,7 +271,14 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
     }
 }
 
+void WidgetsBinding::setKeyFilter(std::function<bool(const KeyEvent&)> filter) {
+    _keyFilter = std::move(filter);
+}
+
 void WidgetsBinding::handleKeyEvent(const KeyEvent& event) {
+    if (_keyFilter && _keyFilter(event)) {
+        return;
+    }
     _focus.handleKey(event);
 }
 

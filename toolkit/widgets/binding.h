@@ -79,6 +79,11 @@ public:
     // Frames that changed pixels, for tests and benchmarks.
     int paintedFrameCount() const { return _paintedFrames; }
 
+    // Sees every key the window delivers before the widgets do; a key it
+    // answers true for goes no further (a screen reader's own commands).
+    // One at a time; empty removes it.
+    void setKeyFilter(std::function<bool(const KeyEvent&)> filter);
+
     // Input, as delivered by the window.
     void handlePointerEvent(const PointerEvent& event);
     void handleKeyEvent(const KeyEvent& event);
@@ -129,6 +134,7 @@ private:
     BuildOwner _buildOwner;
     PipelineOwner _pipeline;
     FocusManager _focus;
+    std::function<bool(const KeyEvent&)> _keyFilter;
     GestureContext _gestures;
     MouseTracker _mouseTracker;
     std::unique_ptr<Element> _root;

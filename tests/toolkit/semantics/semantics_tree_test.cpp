@@ -144,7 +144,7 @@ TEST(SemanticsTreeTest, AnEntryTellsItsTextCaretSelectionAndFocus) {
     tester.pump();
 
     const SemanticsProperties& node = tree.node(entry)->properties;
-    EXPECT_TRUE(node.focusable && node.focused);
+    EXPECT_TRUE(node.focus && node.focused);
     EXPECT_EQ(tree.focusedId(), entry);
     EXPECT_TRUE(std::any_of(updates.begin(), updates.end(),
                             [](const SemanticsUpdate& u) { return u.focusMoved; }));
@@ -172,7 +172,7 @@ TEST(SemanticsTreeTest, ADialogIsNamedByItsTitleAndHoldsItsTextAndButtons) {
               "dialog 'Allow camera?' [label 'The page asks.', button 'Deny', button 'Allow']");
 }
 
-TEST(SemanticsTreeTest, ActionsRunAsTasksOnTheWidgetAsItIsThen) {
+TEST(SemanticsTreeTest, ActionsAndFocusRequestsRunAsTasksOnTheWidgetAsItIsThen) {
     WidgetTester tester({400, 300});
     SemanticsTree tree(tester.binding(), "Workspace");
     std::vector<std::string> pressed;
@@ -190,6 +190,13 @@ TEST(SemanticsTreeTest, ActionsRunAsTasksOnTheWidgetAsItIsThen) {
     tester.binding().runApp(button("second"));
     tester.pump();
     EXPECT_EQ(pressed, std::vector<std::string>{"second"});
+
+    // The focus moves the same way, to what can take it.
+    EXPECT_FALSE(tree.requestFocus(SemanticsTree::kWindowId));
+    EXPECT_TRUE(tree.requestFocus(id));
+    EXPECT_FALSE(tree.focusedId()) << "moved inside the call";
+    tester.pump();
+    EXPECT_EQ(tree.focusedId(), id);
 
     // Gone before the task runs: nothing happens.
     EXPECT_TRUE(tree.performAction(id, "press"));

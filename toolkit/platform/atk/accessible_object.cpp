@@ -84,7 +84,7 @@ AtkStateSet* refStateSet(AtkObject* object) {
             atk_state_set_add_state(states, state);
         }
     };
-    addIf(node->properties.focusable, ATK_STATE_FOCUSABLE);
+    addIf(bool(node->properties.focus), ATK_STATE_FOCUSABLE);
     addIf(node->properties.focused, ATK_STATE_FOCUSED);
     addIf(node->properties.selected.has_value(), ATK_STATE_SELECTABLE);
     addIf(node->properties.selected.value_or(false), ATK_STATE_SELECTED);
@@ -126,8 +126,14 @@ void getExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     set(height, rect.height());
 }
 
+gboolean grabFocus(AtkComponent* component) {
+    TkAccessible* accessible = self(component);
+    return accessible->source != nullptr && accessible->source->grabFocus(accessible->id);
+}
+
 void tk_accessible_component_init(AtkComponentIface* iface) {
     iface->get_extents = getExtents;
+    iface->grab_focus = grabFocus;
 }
 
 gint nActions(AtkAction* action) {

@@ -19,6 +19,8 @@ public:
     virtual std::vector<AtkObject*> children(int id) const = 0;
     virtual int indexInParent(int id) const = 0;
     virtual bool perform(int id, const std::string& action) = 0;
+    // Moves the keyboard focus to the node.
+    virtual bool grabFocus(int id) = 0;
     // bounds (logical pixels in the window) in the coordinates ATK asks for.
     virtual Rect extents(const Rect& bounds, AtkCoordType coordinates) const = 0;
 };

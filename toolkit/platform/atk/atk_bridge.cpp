@@ -6,9 +6,12 @@
 #include <array>
 #include <climits>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "toolkit/core/errors.h"
+#include "toolkit/platform/atk/key_snooping.h"
+#include "toolkit/widgets/binding.h"
 
 namespace tk {
 namespace {
@@ -97,6 +100,8 @@ void installUtil() {
         auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
         util->add_global_event_listener = addGlobalEventListener;
         util->remove_global_event_listener = removeGlobalEventListener;
+        util->add_key_event_listener = addKeySnooper;
+        util->remove_key_event_listener = removeKeySnooper;
         util->get_root = root;
         util->get_toolkit_name = toolkitName;
         util->get_toolkit_version = toolkitVersion;
@@ -113,6 +118,58 @@ constexpr std::array<std::pair<AtkStateType, StateOf>, 4> kFlippingStates{{
     {ATK_STATE_SELECTED, [](const SemanticsProperties& p) { return p.selected.value_or(false); }},
     {ATK_STATE_SELECTABLE, [](const SemanticsProperties& p) { return p.selected.has_value(); }},
 }};
+
+// What changed from one text to the other, in characters as ATK counts
+// them: at offset, removed gave way to inserted.
+struct TextEdit {
+    glong offset = 0;
+    std::u32string removed;
+    std::u32string inserted;
+};
+
+std::u32string charactersOf(const std::string& text) {
+    glong count = 0;
+    gunichar* characters = g_utf8_to_ucs4_fast(text.c_str(), glong(text.size()), &count);
+    std::u32string result(reinterpret_cast<const char32_t*>(characters), size_t(count));
+    g_free(characters);
+    return result;
+}
+
+std::string utf8Of(const std::u32string& characters) {
+    gchar* text = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(characters.data()),
+                                 glong(characters.size()), nullptr, nullptr, nullptr);
+    std::string result = text == nullptr ? "" : text;
+    g_free(text);
+    return result;
+}
+
+TextEdit editBetween(const std::string& before, const std::string& after) {
+    const std::u32string from = charactersOf(before);
+    const std::u32string to = charactersOf(after);
+    size_t prefix = 0;
+    while (prefix < from.size() && prefix < to.size() && from[prefix] == to[prefix]) {
+        ++prefix;
+    }
+    size_t suffix = 0;
+    while (suffix < from.size() - prefix && suffix < to.size() - prefix &&
+           from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return {glong(prefix), from.substr(prefix, from.size() - prefix - suffix),
+            to.substr(prefix, to.size() - prefix - suffix)};
+}
+
+void emitTextChange(AtkObject* object, const std::string& before, const std::string& after) {
+    const TextEdit edit = editBetween(before, after);
+    const auto emit = [&](const char* signal, const std::u32string& characters) {
+        if (!characters.empty()) {
+            g_signal_emit_by_name(object, signal, gint(edit.offset), gint(characters.size()),
+                                  utf8Of(characters).c_str());
+        }
+    };
+    emit("text-remove", edit.removed);
+    emit("text-insert", edit.inserted);
+}
 
 }  // namespace
 
@@ -142,9 +199,11 @@ AtkBridge::AtkBridge(SemanticsTree& tree, EventLoop& loop, Options options)
         throw StateError("There is no accessibility bus.");
     }
     _tree.setListener([this](const SemanticsUpdate& update) { _apply(update); });
+    _tree.binding().setKeyFilter([](const KeyEvent& event) { return snoopKey(event); });
 }
 
 AtkBridge::~AtkBridge() {
+    _tree.binding().setKeyFilter(nullptr);
     _tree.setListener(nullptr);
     atk_bridge_adaptor_cleanup();
     _forgetAll();
@@ -208,6 +267,10 @@ int AtkBridge::indexInParent(int id) const {
 
 bool AtkBridge::perform(int id, const std::string& action) {
     return _tree.performAction(id, action);
+}
+
+bool AtkBridge::grabFocus(int id) {
+    return _tree.requestFocus(id);
 }
 
 Rect AtkBridge::extents(const Rect& bounds, AtkCoordType coordinates) const {
@@ -292,6 +355,15 @@ void AtkBridge::_change(Mirror& mirror, const SemanticsNode& node) {
             g_signal_emit_by_name(object, "children-changed::add", static_cast<guint>(i),
                                   objectOf(child));
         }
+    }
+    if (node.properties.text != seen.properties.text) {
+        emitTextChange(object, seen.properties.text, node.properties.text);
+    }
+    if (node.bounds != seen.bounds) {
+        const Rect screen = extents(node.bounds, ATK_XY_SCREEN);
+        AtkRectangle rectangle{gint(screen.left), gint(screen.top), gint(screen.width()),
+                               gint(screen.height())};
+        g_signal_emit_by_name(object, "bounds-changed", &rectangle);
     }
     if (node.properties.caretOffset != seen.properties.caretOffset) {
         g_signal_emit_by_name(object, "text-caret-moved", node.properties.caretOffset);

@@ -54,6 +54,7 @@ private:
     std::vector<AtkObject*> children(int id) const override;
     int indexInParent(int id) const override;
     bool perform(int id, const std::string& action) override;
+    bool grabFocus(int id) override;
     Rect extents(const Rect& bounds, AtkCoordType coordinates) const override;
 
     void _apply(const SemanticsUpdate& update);
