@@ -3,8 +3,9 @@
 // size cap), decoded as replies and events, and read by every reader of event
 // parameters and command results the host has, whatever the method says, so
 // that a mistyped or missing field anywhere is met. Screencast frames go
-// through the PNG decoder. Nothing may fail but by refusing, and what is
-// accepted must keep the promises the host relies on.
+// through the PNG decoder; page dialogs and the page script's messages become
+// the application's calls and events. Nothing may fail but by refusing, and
+// what is accepted must keep the promises the host relies on.
 //
 // The first input byte sets the size of the pieces; the rest is the stream.
 
@@ -14,12 +15,17 @@
 #include <string_view>
 #include <variant>
 
+#include "native/clipboard_bridge.h"
 #include "native/engine_message.h"
 #include "native/frame_decoder.h"
+#include "native/fullscreen.h"
 #include "native/load_errors.h"
 #include "native/message_framer.h"
+#include "native/page_dialogs.h"
 #include "native/page_messages.h"
+#include "native/page_popups.h"
 #include "native/start_page.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
@@ -67,7 +73,17 @@ void readEvent(const EngineEvent& event) {
         const PageMessage message = parsePageMessage(call->payload);
         if (const auto* web = std::get_if<WebMessage>(&message)) {
             check(web->json.size() <= kMaxPageMessageBytes);
+        } else if (const auto* menu = std::get_if<ContextMenuAsked>(&message)) {
+            check(contextMenuEvent(*menu, {1, 2}, true, false)["link"].asString() == menu->link);
+        } else if (const auto* tooltip = std::get_if<TooltipChanged>(&message)) {
+            check(tooltipEvent(*tooltip, {1, 2})["text"].asString() == tooltip->text);
+        } else if (const auto* select = std::get_if<SelectOpened>(&message)) {
+            check(selectPopupEvent(*select)["items"].asList().size() == select->options.size());
         }
+    }
+    if (const auto dialog = pageDialogCall(params)) {
+        check((*dialog)["kind"].kind() == tk::ChannelValue::Kind::integer);
+        pageDialogAnswer(*dialog);
     }
     readTargetInfo(params);
     readTargetDestroyed(params);
@@ -92,6 +108,13 @@ void readReply(const EngineReply& reply) {
     readStringField(reply.result, "targetId");
     if (const auto errorText = readStringField(reply.result, "errorText")) {
         webErrorStatusForEngineError(*errorText);
+    }
+    readIsolatedWorld(reply.result);
+    readFullscreen(reply.result);
+    try {
+        clipboardReply(reply.result);
+    } catch (const tk::ArgumentError&) {
+        // How a page's wrong answer is refused.
     }
     if (const auto history = readNavigationHistory(reply.result)) {
         const auto& entries = reply.result["entries"];

@@ -21,6 +21,8 @@
 #include "toolkit/platform/native_channels.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
+#include "webview/page_dialog.h"
+#include "webview/view_calls.h"
 #include "webview/webview_surface.h"
 
 namespace {
@@ -65,17 +67,60 @@ private:
     size_t _at = 0;
 };
 
-constexpr std::array<std::string_view, 10> kEventTypes = {
-    "urlChanged",           "onLoadError",
-    "loadingStateChanged",  "historyChanged",
-    "securityStateChanged", "titleChanged",
-    "cursorChanged",        "webMessageReceived",
-    "somethingElse",        ""};
-constexpr std::array<std::string_view, 8> kKeys = {
-    "type", "value", "canGoBack", "canGoForward", "url", "permissionKind", "isUserInitiated", "x"};
+constexpr std::array<std::string_view, 17> kEventTypes = {"urlChanged",
+                                                          "onLoadError",
+                                                          "loadingStateChanged",
+                                                          "historyChanged",
+                                                          "securityStateChanged",
+                                                          "titleChanged",
+                                                          "cursorChanged",
+                                                          "webMessageReceived",
+                                                          "somethingElse",
+                                                          "",
+                                                          webview::calls::kContextMenuRequested,
+                                                          webview::calls::kSelectPopupRequested,
+                                                          webview::calls::kTooltipChanged,
+                                                          webview::calls::kDownloadCompleted,
+                                                          webview::calls::kDownloadFailed,
+                                                          webview::calls::kSelectionChanged,
+                                                          webview::calls::kFullscreenChanged};
+constexpr std::array<std::string_view, 32> kKeys = {"type",
+                                                    "value",
+                                                    "canGoBack",
+                                                    "canGoForward",
+                                                    "url",
+                                                    "permissionKind",
+                                                    "isUserInitiated",
+                                                    "x",
+                                                    "y",
+                                                    "link",
+                                                    "editable",
+                                                    "hasSelection",
+                                                    "id",
+                                                    "left",
+                                                    "top",
+                                                    "width",
+                                                    "height",
+                                                    "items",
+                                                    "label",
+                                                    "group",
+                                                    "disabled",
+                                                    "selected",
+                                                    "text",
+                                                    "kind",
+                                                    "fileName",
+                                                    "path",
+                                                    "multiple",
+                                                    "message",
+                                                    "origin",
+                                                    "defaultText",
+                                                    "accepted",
+                                                    "accept"};
 constexpr std::array<std::string_view, 8> kWords = {
     "text", "none", "grabbing", "{\"a\": [1, 2.5, null]}", "[", "https://a.test/", "", "\xC3"};
-constexpr std::array<std::string_view, 3> kMethods = {"permissionRequested", "loadUrl", "unknown"};
+constexpr std::array<std::string_view, 5> kMethods = {"permissionRequested", "loadUrl", "unknown",
+                                                      webview::calls::kPageDialog,
+                                                      webview::calls::kChooseFiles};
 
 ChannelValue value(Script& script, int depth = 0) {
     switch (script.byte() % (depth < 4 ? 9 : 7)) {
@@ -102,7 +147,7 @@ ChannelValue value(Script& script, int depth = 0) {
         }
         default: {
             ChannelValue::Map map;
-            for (int n = script.byte() % 4; n > 0; --n) {
+            for (int n = script.byte() % 8; n > 0; --n) {
                 map.insert_or_assign(std::string(script.pick(kKeys)), value(script, depth + 1));
             }
             return map;
@@ -130,6 +175,22 @@ public:
         controller->historyChanged().listen([](const webview::HistoryChanged&) {});
         controller->title().listen([](const std::string&) {});
         controller->webMessage().listen([](const nlohmann::json&) {}, [](std::exception_ptr) {});
+        controller->contextMenuRequested().listen([](const webview::ContextMenuRequest&) {});
+        controller->selectPopupRequested().listen([this](const webview::SelectPopupRequest& r) {
+            controller->pickSelectItem(r.id, int64_t(r.options.size()) - 1);
+        });
+        controller->tooltipChanged().listen([](const webview::TooltipRequest&) {});
+        controller->downloads().listen([](const webview::DownloadFinished&) {});
+        controller->selections().listen([](const std::string&) {});
+        controller->fullscreen().listen([](bool) {});
+        controller->setPageDialogCallback([](const webview::PageDialogRequest& request) {
+            return tk::Future<webview::PageDialogAnswer>::value(
+                {.accepted = request.message.size() % 2 == 0, .text = request.defaultText});
+        });
+        controller->setFilesRequested([](const webview::FileRequest& request) {
+            return tk::Future<std::vector<std::string>>::value(
+                request.multiple ? request.accept : std::vector<std::string>{"/a", "b"});
+        });
         show();
     }
 
