@@ -100,7 +100,7 @@ void Engine::unrouteFrames(const std::string& sessionId) {
 
 void Engine::_onMessage(std::string_view text) {
     EngineMessage message = decodeEngineMessage(text);
-    const auto* event = std::get_if<EngineEvent>(&message);
+    auto* event = std::get_if<EngineEvent>(&message);
     if (event && _takeFrame(*event)) {
         return;
     }
@@ -124,6 +124,12 @@ void Engine::_onMessage(std::string_view text) {
                 return;
             case PageMessageBudget::Admission::dropped:
                 return;
+        }
+        // Read here, not on the UI thread, which has the user's input to
+        // serve while a page floods.
+        event->pageCall = readPageCall(event->params);
+        if (event->pageCall) {
+            event->params = nlohmann::json::object();
         }
     }
     _loop.post([weak, message = std::move(message), budgetedSession, budgeted]() mutable {

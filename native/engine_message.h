@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "native/page_messages.h"
+
 namespace native {
 
 // Everything the browser sends passes through here before the host acts on
@@ -26,6 +28,9 @@ struct EngineEvent {
     std::string method;
     std::string sessionId;  // empty: the browser's own session
     nlohmann::json params;  // always an object
+    // A call of the page script's binding, read by the engine's reader in
+    // place of its params (page_messages.h).
+    std::optional<PageCall> pageCall;
 };
 
 struct MalformedMessage {

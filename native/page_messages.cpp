@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "native/ascii.h"
+#include "native/engine_message.h"
+#include "native/page_script.h"
 
 namespace native {
 namespace {
@@ -341,6 +343,14 @@ std::string_view cursorNameForCss(std::string_view cssCursor) {
         }
     }
     return "basic";
+}
+
+std::optional<PageCall> readPageCall(const json& params) {
+    const auto call = readBindingCalled(params);
+    if (!call || call->name != kPageBindingName) {
+        return std::nullopt;
+    }
+    return PageCall{call->executionContextId, parsePageMessage(call->payload)};
 }
 
 }  // namespace native

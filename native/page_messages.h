@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -124,6 +126,15 @@ inline constexpr size_t kMaxOptionBytes = 1024;
 inline constexpr int64_t kMaxPermissionId = (int64_t(1) << 53) - 1;
 
 PageMessage parsePageMessage(std::string_view payload);
+
+// A call of the page script's binding (Runtime.bindingCalled), read and
+// parsed where it arrives, off the UI thread: payloads reach 1 MB.
+struct PageCall {
+    int64_t executionContextId = 0;
+    PageMessage message;
+};
+// Nothing for a call of another binding, or params of another shape.
+std::optional<PageCall> readPageCall(const nlohmann::json& params);
 
 // The cursor name for a computed CSS cursor: the keyword after the last comma
 // (the fallback of a "url(...)" cursor), ASCII case-insensitive.

@@ -126,7 +126,7 @@ private:
     void _refreshHistory();
 
     // web_view_page_requests.cpp: what the page asks of the view.
-    void _onBindingCalled(const nlohmann::json& params);
+    void _onPageCall(const PageCall& call);
     void _onCursorReported(const std::string& frameId, std::string name);
     void _reportPageProblem(std::string_view kind, const std::string& problem);
     void _askPageDialog(const nlohmann::json& params);

@@ -209,7 +209,9 @@ void WebView::onEvent(const EngineEvent& event) {
         _contexts.clear();
         _permissions.forgetAll();
     } else if (method == "Runtime.bindingCalled") {
-        _onBindingCalled(event.params);
+        if (event.pageCall) {
+            _onPageCall(*event.pageCall);
+        }
     }
 }
 

@@ -21,21 +21,17 @@ namespace native {
 using nlohmann::json;
 using tk::ChannelValue;
 
-void WebView::_onBindingCalled(const json& params) {
-    const auto call = readBindingCalled(params);
-    if (!call || call->name != kPageBindingName) {
-        return;
-    }
-    const auto found = _contexts.find(call->executionContextId);
+void WebView::_onPageCall(const PageCall& call) {
+    const auto found = _contexts.find(call.executionContextId);
     if (found == _contexts.end()) {
         return _reportPageProblem("unknown context",
                                   "A page message came from an unknown execution context.");
     }
     const ExecutionContext& context = found->second;
     const bool fromMainFrame = context.frameId == _targetId;
-    PageMessage message = parsePageMessage(call->payload);
-    if (auto* cursor = std::get_if<CursorChanged>(&message)) {
-        _onCursorReported(context.frameId, std::move(cursor->name));
+    const PageMessage& message = call.message;
+    if (const auto* cursor = std::get_if<CursorChanged>(&message)) {
+        _onCursorReported(context.frameId, cursor->name);
     } else if (const auto* title = std::get_if<TitleChanged>(&message)) {
         if (fromMainFrame) {
             _emitIfChanged("titleChanged", _title, title->title);
