@@ -459,5 +459,24 @@ TEST(Keyboard, KeysAndTextGoToTheFocusedNode) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST(Keyboard, AKeyFilterSeesEveryKeyFirstAndKeepsWhatItTakes) {
+    Log log;
+    WidgetTester tester({100, 100});
+    tester.pumpWidget(std::make_shared<Field>("a", &log));
+    tester.tap({10, 10});
+    log.clear();
+    tester.binding().setKeyFilter([&log](const KeyEvent& event) {
+        log.push_back("filter " + toString(event.key));
+        return event.key == KeyEvent::Key::f1;
+    });
+
+    tester.sendKey(KeyEvent::Key::f1);
+    tester.sendKey(KeyEvent::Key::left);
+    tester.binding().setKeyFilter(nullptr);
+    tester.sendKey(KeyEvent::Key::f1);
+    EXPECT_EQ(log, (Log{"filter KeyEvent.Key.f1", "filter KeyEvent.Key.left",
+                        "a key KeyEvent.Key.left", "a key KeyEvent.Key.f1"}));
+}
+
 }  // namespace
 }  // namespace tk
