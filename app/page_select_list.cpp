@@ -183,7 +183,7 @@ public:
         const std::vector<Row>& rows = *widget().rows;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].selected && pickable(rows[i])) {
-                _highlight = i;
+                _highlight = _revealed = i;
             }
         }
         _focus.onKey = [this](const tk::KeyEvent& event) { return _onKey(event); };
@@ -210,9 +210,9 @@ public:
                 const auto row = size_t(index);
                 return rowView(
                     (*rows)[row], row == _highlight, [this, row] { _pick(row); },
-                    [this, row] { _highlightRow(row); });
+                    [this, row] { setState([&] { _highlight = row; }); });
             },
-            _highlight ? std::optional(int(*_highlight)) : std::nullopt);
+            _revealed ? std::optional(int(*_revealed)) : std::nullopt);
     }
 
 private:
@@ -247,9 +247,11 @@ private:
         }
     }
 
+    // By the keys: the list scrolls to show it. The mouse moves the
+    // highlight only, or a row half in view would scroll away under it.
     bool _highlightRow(std::optional<size_t> row) {
-        if (row != _highlight) {
-            setState([&] { _highlight = row; });
+        if (row != _highlight || row != _revealed) {
+            setState([&] { _highlight = _revealed = row; });
         }
         return true;
     }
@@ -261,6 +263,7 @@ private:
     }
 
     std::optional<size_t> _highlight;
+    std::optional<size_t> _revealed;
     tk::FocusNode _focus;
 };
 

@@ -773,7 +773,18 @@ TEST_F(BrowserPanelTest, TheKeysAndTheMouseMoveTheHighlightOfAnOpenListAndEnterP
     open("Item 19");
     EXPECT_TRUE(tester.exists(find::text("Item 19"))) << "the selected option is out of view";
 
-    // The mouse moves the highlight too.
+    // The mouse moves the highlight too, without scrolling a row half in
+    // view under it.
+    tester.sendKey(Key::escape);
+    tester.pump();
+    open("Apple");
+    const tk::Offset top = tester.topLeftOf(find::text("Plain"));
+    tester.hover(tester.topLeftOf(find::text("Item 5")) + tk::Offset(5, 2));
+    tester.pump();
+    EXPECT_EQ(tester.topLeftOf(find::text("Plain")), top) << "hovering scrolled the list";
+    tester.sendKey(Key::escape);
+    tester.pump();
+    open("Item 19");
     tester.hover(tester.centerOf(find::text("Item 12")));
     tester.pump();
     tester.sendKey(Key::down);
