@@ -335,8 +335,10 @@ void BM_AnimatedPage(benchmark::State& state) {
     for (auto _ : state) {
         for (int window = 0; window < 5; ++window) {
             const int64_t framesBefore = frames;
-            const double cpuBefore = cpuSeconds();
+            // Read after the browser's CPU, whose reading scans /proc: the
+            // application's figure leaves the benchmark's own work out.
             const EngineCpu engineCpu;
+            const double cpuBefore = cpuSeconds();
             const auto start = Clock::now();
             harness->runUntil([&] { return millisecondsSince(start) >= 1000; });
             const double seconds = millisecondsSince(start) / 1000;

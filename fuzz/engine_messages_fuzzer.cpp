@@ -45,7 +45,8 @@ void readFrame(const nlohmann::json& params) {
     if (!frame) {
         return;
     }
-    if (const auto decoded = decodePngFrame(frame->data)) {
+    const auto result = decodePngFrame(frame->data);
+    if (const auto* decoded = std::get_if<DecodedFrame>(&result)) {
         check(decoded->width > 0 && decoded->width <= kMaxFrameSide);
         check(decoded->height > 0 && decoded->height <= kMaxFrameSide);
         check(decoded->pixels.size() == size_t(decoded->width) * size_t(decoded->height));

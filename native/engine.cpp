@@ -24,7 +24,10 @@ std::shared_ptr<Engine> Engine::start(const std::string& executable, tk::EventLo
                                       tk::TextureRegistry& textures, Handlers handlers) {
     std::shared_ptr<Engine> engine(new Engine(loop, std::move(handlers)));
     engine->_process = BrowserProcess::start(executable);
-    engine->_decoder = std::make_unique<FrameDecoder>(textures);
+    engine->_decoder =
+        std::make_unique<FrameDecoder>(textures, [&loop](const std::string& reason) {
+            loop.post([reason] { report("dropped a screencast frame: " + reason); });
+        });
     std::weak_ptr<Engine> weak = engine;
     engine->_pipe = std::make_unique<DevToolsPipe>(
         engine->_process->commandFd(), engine->_process->replyFd(),

@@ -354,27 +354,37 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
         ++padding;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() / 4 * 3);
+    const size_t body = text.size() - padding;
+    // A last group of two or three characters carries one or two bytes.
+    std::vector<uint8_t> bytes(body / 4 * 3 + (body % 4 ? body % 4 - 1 : 0));
+    uint8_t* out = bytes.data();
+    size_t i = 0;
+    for (; i + 4 <= body; i += 4, out += 3) {
+        const int8_t a = values[uint8_t(text[i])];
+        const int8_t b = values[uint8_t(text[i + 1])];
+        const int8_t c = values[uint8_t(text[i + 2])];
+        const int8_t d = values[uint8_t(text[i + 3])];
+        if ((a | b | c | d) < 0) {
+            return std::nullopt;
+        }
+        const uint32_t group = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | uint32_t(d);
+        out[0] = uint8_t(group >> 16);
+        out[1] = uint8_t(group >> 8);
+        out[2] = uint8_t(group);
+    }
     uint32_t group = 0;
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        const int8_t value = values[uint8_t(text[i])];
+    for (size_t tail = i; tail < body; ++tail) {
+        const int8_t value = values[uint8_t(text[tail])];
         if (value < 0) {
             return std::nullopt;
         }
         group = group << 6 | uint32_t(value);
-        if (i % 4 == 3) {
-            bytes.push_back(uint8_t(group >> 16));
-            bytes.push_back(uint8_t(group >> 8));
-            bytes.push_back(uint8_t(group));
-        }
     }
-    const size_t tail = (text.size() - padding) % 4;
-    if (tail == 2) {
-        bytes.push_back(uint8_t(group >> 4));
-    } else if (tail == 3) {
-        bytes.push_back(uint8_t(group >> 10));
-        bytes.push_back(uint8_t(group >> 2));
+    if (body - i == 2) {
+        out[0] = uint8_t(group >> 4);
+    } else if (body - i == 3) {
+        out[0] = uint8_t(group >> 10);
+        out[1] = uint8_t(group >> 2);
     }
     return bytes;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "native/engine_message.h"
+#include "native/truecolor_png.h"
 #include "toolkit/platform/texture_registry.h"
 
 namespace native {
@@ -17,68 +18,77 @@ struct SpngContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 
+FrameError spngError(int status) { return FrameError{spng_strerror(status)}; }
+
 // RGBA bytes as libspng writes them, to premultiplied ARGB32 words, in place.
-// Frames of a page are opaque nearly everywhere: those pixels only swap red
-// and blue.
-void toPremultipliedArgb(uint32_t* row, int width) {
-    auto* bytes = reinterpret_cast<uint8_t*>(row);
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* rgba = bytes + size_t(x) * 4;
-        uint32_t red = rgba[0];
-        uint32_t green = rgba[1];
-        uint32_t blue = rgba[2];
-        const uint32_t alpha = rgba[3];
-        if (alpha != 255) {
-            red = (red * alpha + 127) / 255;
-            green = (green * alpha + 127) / 255;
-            blue = (blue * alpha + 127) / 255;
-        }
-        row[x] = alpha << 24 | red << 16 | green << 8 | blue;
+void toPremultipliedArgb(uint32_t* pixels, size_t count) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* rgba = bytes + i * 4;
+        pixels[i] = premultipliedArgb(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
+}
+
+// Any shape of PNG, through libspng's conversion to RGBA, then premultiplied
+// in place. Checksums are left unchecked, as on the truecolor path.
+FrameOrError decodeWithLibspng(std::span<const uint8_t> png) {
+    const std::unique_ptr<spng_ctx, SpngContextFree> context(
+        spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+    if (!context) {
+        return FrameError{"no memory to decode the PNG"};
+    }
+    spng_ihdr header{};
+    int status = spng_set_crc_action(context.get(), SPNG_CRC_USE, SPNG_CRC_USE);
+    if (status == 0) {
+        status = spng_set_image_limits(context.get(), kMaxFrameSide, kMaxFrameSide);
+    }
+    if (status == 0) {
+        status = spng_set_png_buffer(context.get(), png.data(), png.size());
+    }
+    if (status == 0) {
+        status = spng_get_ihdr(context.get(), &header);
+    }
+    if (status != 0) {
+        return spngError(status);
+    }
+    DecodedFrame frame{
+        .pixels = std::vector<uint32_t>(size_t(header.width) * size_t(header.height)),
+        .width = int(header.width),
+        .height = int(header.height)};
+    status = spng_decode_image(context.get(), frame.pixels.data(),
+                               frame.pixels.size() * sizeof(uint32_t), SPNG_FMT_RGBA8,
+                               SPNG_DECODE_TRNS);
+    if (status != 0) {
+        return spngError(status);
+    }
+    toPremultipliedArgb(frame.pixels.data(), frame.pixels.size());
+    return frame;
 }
 
 }  // namespace
 
-std::optional<DecodedFrame> decodePngFrame(std::string_view base64Png) {
-    const auto png = decodeBase64(base64Png);
-    if (!png || png->empty()) {
-        return std::nullopt;
+FrameOrError decodePng(std::span<const uint8_t> png) {
+    auto truecolor = decodeTruecolorPng(png);
+    if (auto* frame = std::get_if<DecodedFrame>(&truecolor)) {
+        return std::move(*frame);
     }
-    // The frames come over a local pipe from the browser we started, where
-    // nothing can corrupt them: checking their checksums would cost a tenth
-    // of the decoding and catch nothing. Every length is still checked.
-    const std::unique_ptr<spng_ctx, SpngContextFree> context(
-        spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-    spng_ihdr header{};
-    if (!context || spng_set_crc_action(context.get(), SPNG_CRC_USE, SPNG_CRC_USE) != 0 ||
-        spng_set_image_limits(context.get(), kMaxFrameSide, kMaxFrameSide) != 0 ||
-        spng_set_png_buffer(context.get(), png->data(), png->size()) != 0 ||
-        spng_get_ihdr(context.get(), &header) != 0 || header.width == 0 || header.height == 0) {
-        return std::nullopt;
+    if (auto* error = std::get_if<FrameError>(&truecolor)) {
+        return std::move(*error);
     }
-    const int width = int(header.width);
-    const int height = int(header.height);
-    if (spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGBA8,
-                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
-        return std::nullopt;
-    }
-    DecodedFrame frame{.pixels = std::vector<uint32_t>(size_t(width) * size_t(height)),
-                       .width = width,
-                       .height = height};
-    // Row by row, each converted while it is still in the cache.
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = frame.pixels.data() + size_t(y) * size_t(width);
-        const int status = spng_decode_row(context.get(), row, size_t(width) * sizeof(uint32_t));
-        if (status != 0 && !(status == SPNG_EOI && y == height - 1)) {
-            return std::nullopt;
-        }
-        toPremultipliedArgb(row, width);
-    }
-    return frame;
+    return decodeWithLibspng(png);
 }
 
-FrameDecoder::FrameDecoder(tk::TextureRegistry& textures)
-    : _textures(textures), _thread([this] { _run(); }) {}
+FrameOrError decodePngFrame(std::string_view base64Png) {
+    const auto png = decodeBase64(base64Png);
+    if (!png) {
+        return FrameError{"the frame is not base64"};
+    }
+    return decodePng(*png);
+}
+
+FrameDecoder::FrameDecoder(tk::TextureRegistry& textures,
+                           std::function<void(const std::string&)> onUndecodable)
+    : _textures(textures), _onUndecodable(std::move(onUndecodable)), _thread([this] { _run(); }) {}
 
 FrameDecoder::~FrameDecoder() {
     {
@@ -111,9 +121,9 @@ void FrameDecoder::_run() {
         }
         auto next = _waiting.extract(_waiting.begin());
         lock.unlock();
-        auto frame = decodePngFrame(next.mapped());
+        auto decoded = decodePngFrame(next.mapped());
         bool published = false;
-        if (frame) {
+        if (auto* frame = std::get_if<DecodedFrame>(&decoded)) {
             try {
                 _textures.publishFrame(next.key(), std::move(frame->pixels), frame->width,
                                        frame->height, frame->width);
@@ -121,6 +131,8 @@ void FrameDecoder::_run() {
             } catch (const std::exception&) {
                 // The view went away while its frame was decoded.
             }
+        } else if (_onUndecodable) {
+            _onUndecodable(std::get<FrameError>(decoded).reason);
         }
         lock.lock();
         if (!published) {

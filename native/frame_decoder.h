@@ -2,13 +2,16 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "native/decoded_frame.h"
 
 namespace tk {
 class TextureRegistry;
@@ -16,28 +19,23 @@ class TextureRegistry;
 
 namespace native {
 
-// One decoded frame: premultiplied ARGB32 (BGRA bytes in memory on this
-// little-endian machine), width pixels per row.
-struct DecodedFrame {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-};
+// A PNG to pixels, converted to premultiplied BGRA as they are decoded, so
+// the frame is written once: the engine's frames take the truecolor reader,
+// any other shape libspng. Any thread.
+FrameOrError decodePng(std::span<const uint8_t> png);
 
-// Frames larger than this on either side are refused rather than allocated.
-inline constexpr int kMaxFrameSide = 8192;
-
-// Turns the engine's base64 PNG into pixels, each row converted in place to
-// premultiplied BGRA as it is decoded, so the frame is written once. Nothing
-// for data that is not base64, not a whole PNG, or too large. Any thread.
-std::optional<DecodedFrame> decodePngFrame(std::string_view base64Png);
+// The same for the engine's base64 PNG.
+FrameOrError decodePngFrame(std::string_view base64Png);
 
 // Decodes frames off the UI thread and publishes them to their textures.
 // Only the newest frame of each texture waits: one that arrives before the
 // previous was decoded replaces it, so a slow moment never builds a backlog.
 class FrameDecoder {
 public:
-    explicit FrameDecoder(tk::TextureRegistry& textures);
+    // onUndecodable hears, on the decoder's thread, why a frame gave no
+    // pixels.
+    FrameDecoder(tk::TextureRegistry& textures,
+                 std::function<void(const std::string&)> onUndecodable = nullptr);
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder&) = delete;
     FrameDecoder& operator=(const FrameDecoder&) = delete;
@@ -52,6 +50,7 @@ private:
     void _run();
 
     tk::TextureRegistry& _textures;
+    std::function<void(const std::string&)> _onUndecodable;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::map<int64_t, std::string> _waiting;

@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libglib2.0-dev
-  nlohmann-json3-dev libspng-dev libmimalloc-dev
+  nlohmann-json3-dev libspng-dev libdeflate-dev libmimalloc-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus python3-pyatspi
   fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-xserver-utils imagemagick python3
