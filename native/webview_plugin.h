@@ -27,7 +27,7 @@ namespace native {
 //
 // Construct and destroy on the loop thread, which must live as long as the
 // application (the browser dies with the thread that started it).
-class WebviewPlugin : private WebView::Host {
+class WebviewPlugin final : private WebView::Host {
 public:
     WebviewPlugin(tk::BinaryMessenger& messenger, tk::TextureRegistry& textures,
                   tk::EventLoop& loop, double devicePixelRatio,
