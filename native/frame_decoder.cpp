@@ -31,7 +31,7 @@ void toPremultipliedArgb(uint32_t* pixels, size_t count) {
 
 // Any shape of PNG, through libspng's conversion to RGBA, then premultiplied
 // in place. Checksums are left unchecked, as on the truecolor path.
-FrameOrError decodeWithLibspng(std::span<const uint8_t> png) {
+FrameOrError decodeWithLibspng(std::span<const uint8_t> png, std::vector<uint32_t> buffer) {
     const std::unique_ptr<spng_ctx, SpngContextFree> context(
         spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!context) {
@@ -51,10 +51,9 @@ FrameOrError decodeWithLibspng(std::span<const uint8_t> png) {
     if (status != 0) {
         return spngError(status);
     }
+    buffer.resize(size_t(header.width) * size_t(header.height));
     DecodedFrame frame{
-        .pixels = std::vector<uint32_t>(size_t(header.width) * size_t(header.height)),
-        .width = int(header.width),
-        .height = int(header.height)};
+        .pixels = std::move(buffer), .width = int(header.width), .height = int(header.height)};
     status = spng_decode_image(context.get(), frame.pixels.data(),
                                frame.pixels.size() * sizeof(uint32_t), SPNG_FMT_RGBA8,
                                SPNG_DECODE_TRNS);
@@ -67,23 +66,24 @@ FrameOrError decodeWithLibspng(std::span<const uint8_t> png) {
 
 }  // namespace
 
-FrameOrError decodePng(std::span<const uint8_t> png) {
-    auto truecolor = decodeTruecolorPng(png);
+FrameOrError decodePng(std::span<const uint8_t> png, std::vector<uint32_t> buffer) {
+    // The rare shapes the reader leaves to libspng get a buffer of their own.
+    auto truecolor = decodeTruecolorPng(png, std::move(buffer));
     if (auto* frame = std::get_if<DecodedFrame>(&truecolor)) {
         return std::move(*frame);
     }
     if (auto* error = std::get_if<FrameError>(&truecolor)) {
         return std::move(*error);
     }
-    return decodeWithLibspng(png);
+    return decodeWithLibspng(png, {});
 }
 
-FrameOrError decodePngFrame(std::string_view base64Png) {
+FrameOrError decodePngFrame(std::string_view base64Png, std::vector<uint32_t> buffer) {
     const auto png = decodeBase64(base64Png);
     if (!png) {
         return FrameError{"the frame is not base64"};
     }
-    return decodePng(*png);
+    return decodePng(*png, std::move(buffer));
 }
 
 FrameDecoder::FrameDecoder(tk::TextureRegistry& textures,
@@ -121,12 +121,12 @@ void FrameDecoder::_run() {
         }
         auto next = _waiting.extract(_waiting.begin());
         lock.unlock();
-        auto decoded = decodePngFrame(next.mapped());
+        auto decoded = decodePngFrame(next.mapped(), std::move(_spare));
         bool published = false;
         if (auto* frame = std::get_if<DecodedFrame>(&decoded)) {
             try {
-                _textures.publishFrame(next.key(), std::move(frame->pixels), frame->width,
-                                       frame->height, frame->width);
+                _spare = _textures.publishFrame(next.key(), std::move(frame->pixels), frame->width,
+                                                frame->height, frame->width);
                 published = true;
             } catch (const std::exception&) {
                 // The view went away while its frame was decoded.

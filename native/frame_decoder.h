@@ -21,11 +21,12 @@ namespace native {
 
 // A PNG to pixels, converted to premultiplied BGRA as they are decoded, so
 // the frame is written once: the engine's frames take the truecolor reader,
-// any other shape libspng. Any thread.
-FrameOrError decodePng(std::span<const uint8_t> png);
+// any other shape libspng. The pixels take the place of buffer, whose
+// contents do not matter (a frame no longer shown). Any thread.
+FrameOrError decodePng(std::span<const uint8_t> png, std::vector<uint32_t> buffer = {});
 
 // The same for the engine's base64 PNG.
-FrameOrError decodePngFrame(std::string_view base64Png);
+FrameOrError decodePngFrame(std::string_view base64Png, std::vector<uint32_t> buffer = {});
 
 // Decodes frames off the UI thread and publishes them to their textures.
 // Only the newest frame of each texture waits: one that arrives before the
@@ -55,6 +56,9 @@ private:
     std::condition_variable _wake;
     std::map<int64_t, std::string> _waiting;
     uint64_t _dropped = 0;
+    // Decoder thread only: the pixels of a frame no longer shown, to write
+    // the next one over (not zeroed first, and not new pages to map).
+    std::vector<uint32_t> _spare;
     bool _stopping = false;
     std::thread _thread;
 };

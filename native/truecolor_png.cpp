@@ -355,13 +355,12 @@ void toPremultipliedArgb(const uint8_t* row, uint32_t* out, int width) {
 
 template <int Channels>
 std::optional<DecodedFrame> unfilterAndConvert(const Header& header, uint8_t* data,
-                                               std::string& error) {
+                                               std::vector<uint32_t>& buffer, std::string& error) {
     const size_t length = header.rowBytes();
     const std::vector<uint8_t> zeros(length + kPadding);
     const uint8_t* above = zeros.data();
-    DecodedFrame frame{.pixels = std::vector<uint32_t>(size_t(header.width) * size_t(header.height)),
-                       .width = header.width,
-                       .height = header.height};
+    buffer.resize(size_t(header.width) * size_t(header.height));
+    DecodedFrame frame{.pixels = std::move(buffer), .width = header.width, .height = header.height};
     for (int y = 0; y < header.height; ++y) {
         uint8_t* row = data + size_t(y) * (1 + length);
         if (!unfilter<Channels>(row[0], row + 1, above, header.width)) {
@@ -378,7 +377,7 @@ std::optional<DecodedFrame> unfilterAndConvert(const Header& header, uint8_t* da
 
 }  // namespace
 
-TruecolorPng decodeTruecolorPng(std::span<const uint8_t> png) {
+TruecolorPng decodeTruecolorPng(std::span<const uint8_t> png, std::vector<uint32_t> buffer) {
     std::string error;
     if (png.size() < kSignature.size() ||
         std::memcmp(png.data(), kSignature.data(), kSignature.size()) != 0) {
@@ -404,8 +403,9 @@ TruecolorPng decodeTruecolorPng(std::span<const uint8_t> png) {
     if (!inflated) {
         return FrameError{error};
     }
-    auto frame = header->channels == 3 ? unfilterAndConvert<3>(*header, inflated->get(), error)
-                                       : unfilterAndConvert<4>(*header, inflated->get(), error);
+    auto frame = header->channels == 3
+                     ? unfilterAndConvert<3>(*header, inflated->get(), buffer, error)
+                     : unfilterAndConvert<4>(*header, inflated->get(), buffer, error);
     if (!frame) {
         return FrameError{error};
     }

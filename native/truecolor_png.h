@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "native/decoded_frame.h"
 
@@ -20,7 +21,8 @@ using TruecolorPng = std::variant<DecodedFrame, OtherPngShape, FrameError>;
 // converted while it is still in the cache. Every length is checked against
 // the bytes there are; anything malformed is a FrameError. Checksums are not
 // checked: the frames come over a local pipe from the browser we started,
-// where nothing can corrupt them. Any thread.
-TruecolorPng decodeTruecolorPng(std::span<const uint8_t> png);
+// where nothing can corrupt them. The frame's pixels take the place of
+// buffer, whose contents do not matter (a frame no longer shown). Any thread.
+TruecolorPng decodeTruecolorPng(std::span<const uint8_t> png, std::vector<uint32_t> buffer = {});
 
 }  // namespace native

@@ -81,7 +81,8 @@ TEST(PngFrame, EveryShapeDecodesAsLibspngDecodesIt) {
         const auto truecolor = decodeTruecolorPng(png);
         EXPECT_EQ(std::holds_alternative<DecodedFrame>(truecolor), c.truecolor) << c.what;
         EXPECT_EQ(std::holds_alternative<OtherPngShape>(truecolor), !c.truecolor) << c.what;
-        const auto decoded = decodePng(png);
+        // Written over a former frame's pixels, as the decoder's thread does.
+        const auto decoded = decodePng(png, std::vector<uint32_t>(reference.size(), 0xDEADBEEF));
         const auto* frame = std::get_if<DecodedFrame>(&decoded);
         ASSERT_TRUE(frame) << c.what << ": " << std::get<FrameError>(decoded).reason;
         EXPECT_EQ(frame->width, kWidth) << c.what;

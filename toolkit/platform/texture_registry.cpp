@@ -100,14 +100,22 @@ void TextureRegistry::unregisterTexture(int64_t id) {
     }
 }
 
-void TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels, int width, int height,
-                                   int stride) {
+std::vector<uint32_t> TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels,
+                                                    int width, int height, int stride) {
     checkCoverage(pixels.size(), width, height, stride);
-    Image frame{width, height, stride,
-                std::make_shared<const std::vector<uint32_t>>(std::move(pixels))};
-    std::lock_guard lock(_shared->mutex);
-    std::swap(_shared->find(id)->second, frame);
-    _shared->markChanged(_shared, id);
+    // Made mutable and only shared as const, so that the pixels can be
+    // handed back once nobody else holds them.
+    Image frame{width, height, stride, std::make_shared<std::vector<uint32_t>>(std::move(pixels))};
+    {
+        std::lock_guard lock(_shared->mutex);
+        std::swap(_shared->find(id)->second, frame);
+        _shared->markChanged(_shared, id);
+    }
+    // Out of the registry, a frame nobody else holds can be taken by no one.
+    if (frame.pixels.use_count() != 1) {
+        return {};
+    }
+    return std::move(const_cast<std::vector<uint32_t>&>(*frame.pixels));
 }
 
 Image TextureRegistry::frame(int64_t id) const {

@@ -107,6 +107,23 @@ TEST_F(TextureRegistryTest, FramesFromAnotherThreadAskTheLoopOnceAndTheNewestWin
     EXPECT_EQ(frameRequests, 3) << "the last frame of a texture that is gone is still shown";
 }
 
+TEST_F(TextureRegistryTest, AReplacedFrameComesBackToTheProducerOnceNothingHoldsIt) {
+    const int64_t id = registry.registerTexture();
+    std::vector<uint32_t> first(4, 0xff000001);
+    const uint32_t* firstPixels = first.data();
+    EXPECT_TRUE(registry.publishFrame(id, std::move(first), 2, 2, 2).empty())
+        << "nothing was replaced";
+
+    std::vector<uint32_t> back = registry.publishFrame(id, std::vector<uint32_t>(4), 2, 2, 2);
+    EXPECT_EQ(back.data(), firstPixels) << "the first frame's own buffer";
+    EXPECT_EQ(back, std::vector<uint32_t>(4, 0xff000001));
+
+    const Image shown = registry.frame(id);
+    EXPECT_TRUE(registry.publishFrame(id, std::move(back), 2, 2, 2).empty())
+        << "a frame still being shown is not handed back";
+    EXPECT_EQ(shown.pixels->size(), 4u);
+}
+
 TEST_F(TextureRegistryTest, RequestPendingWhenTheRegistryGoesIsDropped) {
     std::optional<TextureRegistry> shortLived(std::in_place, loop);
     bool asked = false;
