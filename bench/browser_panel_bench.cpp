@@ -81,8 +81,9 @@ void BM_TextureFrameReachesTheScreen(benchmark::State& state) {
         std::fill(pixels.begin(), pixels.end(), 0xFF000000 | ++shade);
         std::vector<uint32_t> frame = pixels;
         state.ResumeTiming();
+        // Opaque, as the engine's frames of a page are.
         panel.tester.binding().textures().publishFrame(panel.textureId, std::move(frame), 1024, 768,
-                                                       1024);
+                                                       1024, true);
         panel.tester.pump();
     }
     state.counters["paints_per_frame"] =

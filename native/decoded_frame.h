@@ -13,6 +13,8 @@ struct DecodedFrame {
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;
+    // Every pixel's alpha is 255, as in a PNG without an alpha channel.
+    bool opaque = false;
 };
 
 // Why some bytes gave no frame.

@@ -126,7 +126,7 @@ void FrameDecoder::_run() {
         if (auto* frame = std::get_if<DecodedFrame>(&decoded)) {
             try {
                 _spare = _textures.publishFrame(next.key(), std::move(frame->pixels), frame->width,
-                                                frame->height, frame->width);
+                                                frame->height, frame->width, frame->opaque);
                 published = true;
             } catch (const std::exception&) {
                 // The view went away while its frame was decoded.

@@ -360,7 +360,10 @@ std::optional<DecodedFrame> unfilterAndConvert(const Header& header, uint8_t* da
     const std::vector<uint8_t> zeros(length + kPadding);
     const uint8_t* above = zeros.data();
     buffer.resize(size_t(header.width) * size_t(header.height));
-    DecodedFrame frame{.pixels = std::move(buffer), .width = header.width, .height = header.height};
+    DecodedFrame frame{.pixels = std::move(buffer),
+                       .width = header.width,
+                       .height = header.height,
+                       .opaque = Channels == 3};
     for (int y = 0; y < header.height; ++y) {
         uint8_t* row = data + size_t(y) * (1 + length);
         if (!unfilter<Channels>(row[0], row + 1, above, header.width)) {

@@ -16,6 +16,8 @@ struct Image {
     int height = 0;
     int stride = 0;  // in pixels
     std::shared_ptr<const std::vector<uint32_t>> pixels;
+    // Every pixel's alpha is 255: nothing beneath the image shows through.
+    bool opaque = false;
 
     bool isEmpty() const { return width <= 0 || height <= 0 || !pixels; }
 };

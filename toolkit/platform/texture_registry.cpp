@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "toolkit/async/event_loop.h"
 #include "toolkit/core/errors.h"
@@ -14,6 +15,9 @@ struct TextureRegistry::Shared {
     EventLoop& loop;
     mutable std::mutex mutex;
     std::map<int64_t, Image> frames;  // an empty image until the first frame
+    // The frame a texture's newest replaced while something still showed
+    // it, kept until it can be handed back to the producer.
+    std::map<int64_t, Image> retired;
     int64_t nextId = 1;
     std::set<int64_t> changed;  // since the loop last looked
     // Loop thread only.
@@ -76,6 +80,18 @@ void checkCoverage(size_t size, int width, int height, int stride) {
     }
 }
 
+// The pixels of a frame that nothing else holds, taken out of it; nothing
+// otherwise. Only the registry could hand out another reference, and it no
+// longer has the frame among those it shows, so the count is exact.
+std::vector<uint32_t> takeIfUnshared(Image& image) {
+    if (image.pixels.use_count() != 1) {
+        return {};
+    }
+    std::vector<uint32_t> pixels = std::move(const_cast<std::vector<uint32_t>&>(*image.pixels));
+    image = {};
+    return pixels;
+}
+
 }  // namespace
 
 TextureRegistry::TextureRegistry(EventLoop& loop) : _shared(std::make_shared<Shared>(loop)) {}
@@ -91,31 +107,44 @@ int64_t TextureRegistry::registerTexture() {
 
 void TextureRegistry::unregisterTexture(int64_t id) {
     Image dropped;  // freed after the lock is released
+    Image retired;
     std::lock_guard lock(_shared->mutex);
     const auto it = _shared->find(id);
     dropped = std::move(it->second);
     _shared->frames.erase(it);
+    if (const auto kept = _shared->retired.find(id); kept != _shared->retired.end()) {
+        retired = std::move(kept->second);
+        _shared->retired.erase(kept);
+    }
     if (!dropped.isEmpty()) {
         _shared->markChanged(_shared, id);  // a view of it must stop showing its last frame
     }
 }
 
 std::vector<uint32_t> TextureRegistry::publishFrame(int64_t id, std::vector<uint32_t> pixels,
-                                                    int width, int height, int stride) {
+                                                    int width, int height, int stride,
+                                                    bool opaque) {
     checkCoverage(pixels.size(), width, height, stride);
     // Made mutable and only shared as const, so that the pixels can be
     // handed back once nobody else holds them.
-    Image frame{width, height, stride, std::make_shared<std::vector<uint32_t>>(std::move(pixels))};
-    {
-        std::lock_guard lock(_shared->mutex);
-        std::swap(_shared->find(id)->second, frame);
-        _shared->markChanged(_shared, id);
+    Image frame{width, height, stride, std::make_shared<std::vector<uint32_t>>(std::move(pixels)),
+                opaque};
+    Image released;  // freed after the lock is released
+    std::vector<uint32_t> back;
+    std::lock_guard lock(_shared->mutex);
+    std::swap(_shared->find(id)->second, frame);
+    _shared->markChanged(_shared, id);
+    // The frame replaced now is often still on screen, held by the paint
+    // that showed it; the one replaced before has mostly been let go.
+    Image& retired = _shared->retired[id];
+    back = takeIfUnshared(retired);
+    if (back.empty()) {
+        back = takeIfUnshared(frame);
     }
-    // Out of the registry, a frame nobody else holds can be taken by no one.
-    if (frame.pixels.use_count() != 1) {
-        return {};
+    if (frame.pixels) {
+        released = std::exchange(retired, std::move(frame));
     }
-    return std::move(const_cast<std::vector<uint32_t>&>(*frame.pixels));
+    return back;
 }
 
 Image TextureRegistry::frame(int64_t id) const {

@@ -35,11 +35,13 @@ public:
     // Any thread. pixels are ARGB32 premultiplied rows, stride pixels apart;
     // they are kept as they are, not copied. Throws ArgumentError for an
     // unknown id or for pixels that do not cover width by height at stride;
-    // the texture keeps its frame then. Returns the pixels of the frame this
-    // one replaced when nothing holds them any longer, for the producer to
-    // fill again instead of a new buffer; empty otherwise.
+    // the texture keeps its frame then. opaque says that every pixel's alpha
+    // is 255. Returns the pixels of the frame this one replaced, or of the
+    // one before (which something still showed then), once nothing holds
+    // them any longer, for the producer to fill again instead of a new
+    // buffer; empty otherwise.
     std::vector<uint32_t> publishFrame(int64_t id, std::vector<uint32_t> pixels, int width,
-                                       int height, int stride);
+                                       int height, int stride, bool opaque = false);
 
     // Any thread. The newest frame of id; an empty image when it has none
     // yet or id is not registered.

@@ -144,7 +144,8 @@ private:
                     }
                     break;
                 case Layer::Piece::Kind::image:
-                    _drawImage(piece.image, piece.dst.shift({double(x), double(y)}), visible);
+                    _drawImage(piece.image, piece.dst.shift({double(x), double(y)}), visible,
+                               replace);
                     break;
                 case Layer::Piece::Kind::backdrop:
                     _backdrop(piece, visible);
@@ -173,7 +174,8 @@ private:
         pixman_image_unref(source);
     }
 
-    void _drawImage(const Image& image, const Rect& dst, const PixelRect& to) {
+    // replace: the image is opaque over to, and nothing was drawn beneath.
+    void _drawImage(const Image& image, const Rect& dst, const PixelRect& to, bool replace) {
         if (to.isEmpty()) {
             return;
         }
@@ -183,7 +185,7 @@ private:
         if (exact.toRect() == dst && exact.width() == image.width &&
             exact.height() == image.height) {
             _blit(image.pixels->data(), image.width, image.height, image.stride, exact.left,
-                  exact.top, exact.intersect(to), false);
+                  exact.top, exact.intersect(to), replace);
             return;
         }
         if (!_canvas) {

@@ -139,10 +139,16 @@ private:
 };
 
 PixelRect Layer::opaqueArea() const {
-    if (_pieces.empty() || _pieces.front().kind != Piece::Kind::pixels) {
+    if (_pieces.empty()) {
         return {};
     }
-    return _pieces.front().surface->opaque;
+    const Piece& first = _pieces.front();
+    if (first.kind == Piece::Kind::image && first.image.opaque) {
+        // Drawn onto whole pixels, an opaque image covers each of them.
+        const PixelRect onPixels = PixelRect::nearest(first.dst);
+        return onPixels.toRect() == first.dst ? onPixels.intersect(first.clip) : PixelRect{};
+    }
+    return first.kind == Piece::Kind::pixels ? first.surface->opaque : PixelRect{};
 }
 
 LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,

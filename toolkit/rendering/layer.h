@@ -95,7 +95,7 @@ public:
     double devicePixelRatio() const { return _devicePixelRatio; }
     const std::vector<Piece>& pieces() const { return _pieces; }
     // The layer pixels that it paints opaquely, whatever lies beneath: those
-    // its first piece covers with an opaque fill.
+    // its first piece covers with an opaque fill or an opaque image.
     PixelRect opaqueArea() const;
 
     // Whether it was painted again since the compositor last looked at it.

@@ -118,10 +118,14 @@ TEST_F(TextureRegistryTest, AReplacedFrameComesBackToTheProducerOnceNothingHolds
     EXPECT_EQ(back.data(), firstPixels) << "the first frame's own buffer";
     EXPECT_EQ(back, std::vector<uint32_t>(4, 0xff000001));
 
-    const Image shown = registry.frame(id);
+    std::optional<Image> shown = registry.frame(id);
+    const uint32_t* shownPixels = shown->pixels->data();
     EXPECT_TRUE(registry.publishFrame(id, std::move(back), 2, 2, 2).empty())
         << "a frame still being shown is not handed back";
-    EXPECT_EQ(shown.pixels->size(), 4u);
+    EXPECT_EQ(shown->pixels->size(), 4u);
+    shown.reset();
+    EXPECT_EQ(registry.publishFrame(id, std::vector<uint32_t>(4), 2, 2, 2).data(), shownPixels)
+        << "but the next frame gets it once it is no longer shown";
 }
 
 TEST_F(TextureRegistryTest, RequestPendingWhenTheRegistryGoesIsDropped) {

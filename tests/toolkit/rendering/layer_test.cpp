@@ -559,10 +559,17 @@ public:
     bool boundary;
 };
 
+// A square picture of one colour, opaque when the colour is.
+Image picture(uint32_t argb, int side) {
+    return {side, side, side,
+            std::make_shared<const std::vector<uint32_t>>(size_t(side) * size_t(side), argb),
+            argb >> 24 == 0xFF};
+}
+
 // A layer over the whole window that covers what lies beneath it, partly or
 // wholly, must composite to the very pixels that painting everything in one
-// layer gives: beneath it the root's fill (which changes in the second
-// frame), above it a patch the root paints after it.
+// layer gives: beneath it a fill (which changes in the second frame), above
+// it a patch painted after it.
 TEST(RepaintBoundary, ALayerOverOthersShowsWhatItLeavesUncoveredAsOneLayerWould) {
     const struct {
         const char* name;
@@ -590,29 +597,48 @@ TEST(RepaintBoundary, ALayerOverOthersShowsWhatItLeavesUncoveredAsOneLayerWould)
              c.fillRect(r, Color(0x80000000));
              c.fillRect({10, 10, 90, 90}, kWhite);
          }},
+        {"an opaque picture", [](Canvas& c, const Rect& r) { c.drawImage(picture(kWhite.value, 100), r); }},
+        {"an opaque picture scaled up",
+         [](Canvas& c, const Rect& r) { c.drawImage(picture(kWhite.value, 10), r); }},
+        {"an opaque picture ending inside a pixel",
+         [](Canvas& c, const Rect& r) {
+             c.drawImage(picture(kWhite.value, 100), {r.left, r.top, r.right, r.bottom - 0.4});
+         }},
+        {"a translucent picture",
+         [](Canvas& c, const Rect& r) { c.drawImage(picture(0x80000000, 100), r); }},
     };
+    // The fill beneath is the root's, painted straight into the back buffer,
+    // or that of a boundary of its own over the root, composited there.
     for (const auto& c : cases) {
-        std::vector<uint32_t> frames[2][2];
-        for (bool boundary : {false, true}) {
-            auto root = patch({0, 0, 100, 100}, kRed);
-            root->setChildren(
-                {std::make_shared<Scripted>(c.paint, boundary), patch({40, 40, 60, 60}, kBlue)});
-            Window window(root);
-            window.frame();
-            frames[boundary][0] = window.pixels;
-            root->recolor(kGreen);
-            window.frame();
-            frames[boundary][1] = window.pixels;
-        }
-        for (int frame : {0, 1}) {
-            const auto [flat, layered] =
-                std::mismatch(frames[false][frame].begin(), frames[false][frame].end(),
-                              frames[true][frame].begin());
-            if (flat != frames[false][frame].end()) {
-                const auto at = flat - frames[false][frame].begin();
-                ADD_FAILURE() << c.name << ", frame " << frame << ": pixel (" << at % 100 << ", "
-                              << at / 100 << ") is " << std::hex << *layered << " instead of "
-                              << *flat;
+        for (bool beneathInLayer : {false, true}) {
+            std::vector<uint32_t> frames[2][2];
+            for (bool boundary : {false, true}) {
+                auto beneath = patch({0, 0, 100, 100}, kRed, boundary && beneathInLayer);
+                beneath->setChildren({std::make_shared<Scripted>(c.paint, boundary),
+                                      patch({40, 40, 60, 60}, kBlue)});
+                RenderBoxPtr root = beneath;
+                if (beneathInLayer) {
+                    root = patch({0, 0, 100, 100}, kWhite);
+                    root->setChildren({beneath});
+                }
+                Window window(root);
+                window.frame();
+                frames[boundary][0] = window.pixels;
+                beneath->recolor(kGreen);
+                window.frame();
+                frames[boundary][1] = window.pixels;
+            }
+            for (int frame : {0, 1}) {
+                const auto [flat, layered] =
+                    std::mismatch(frames[false][frame].begin(), frames[false][frame].end(),
+                                  frames[true][frame].begin());
+                if (flat != frames[false][frame].end()) {
+                    const auto at = flat - frames[false][frame].begin();
+                    ADD_FAILURE() << c.name << (beneathInLayer ? " over a layer" : "")
+                                  << ", frame " << frame << ": pixel (" << at % 100 << ", "
+                                  << at / 100 << ") is " << std::hex << *layered << " instead of "
+                                  << *flat;
+                }
             }
         }
     }
