@@ -76,9 +76,40 @@ std::optional<int64_t> integer(const json& object, std::string_view name) {
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// A screencast frame as the engine writes it: its base64 comes first.
+constexpr std::string_view kFrameStart = R"({"method":"Page.screencastFrame","params":{"data":")";
+
+// The base64 of a frame written as the engine writes it, which is nearly
+// all of the message, so that it can be cut out and the JSON reader need not
+// go through it character by character: base64 holds nothing to unescape.
+// Nothing for any other message, or when the data holds a backslash. What
+// the JSON reader would refuse in it (a control character, a byte that is
+// not UTF-8) the base64 reader refuses as well.
+std::optional<std::string_view> frameData(std::string_view text) {
+    if (!text.starts_with(kFrameStart)) {
+        return std::nullopt;
+    }
+    const size_t end = text.find('"', kFrameStart.size());
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view data = text.substr(kFrameStart.size(), end - kFrameStart.size());
+    if (data.find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return data;
+}
+
 }  // namespace
 
 EngineMessage decodeEngineMessage(std::string_view text) {
+    const auto data = frameData(text);
+    std::string withoutData;
+    if (data) {
+        withoutData.reserve(text.size() - data->size());
+        withoutData.append(kFrameStart).append(text.substr(kFrameStart.size() + data->size()));
+        text = withoutData;
+    }
     if (nestsTooDeep(text)) {
         return MalformedMessage{"nested too deeply"};
     }
@@ -123,6 +154,9 @@ EngineMessage decodeEngineMessage(std::string_view text) {
             return MalformedMessage{"params is not an object"};
         }
         event.params = std::move(message["params"]);
+        if (data) {
+            event.params["data"] = std::string(*data);
+        }
     } else {
         event.params = json::object();
     }

@@ -56,6 +56,35 @@ TEST(EngineMessage, RefusesWhatIsNotAMessage) {
     EXPECT_TRUE(std::holds_alternative<EngineEvent>(decodeEngineMessage(quoted)));
 }
 
+// The engine writes a frame's base64 first, which is read apart from the
+// rest of the message; it must read as any other way of writing it does.
+TEST(EngineMessage, AFrameReadsTheSameHoweverItIsWritten) {
+    const json params = {{"data", "QU/D"}, {"metadata", {{"deviceWidth", 2}}}, {"sessionId", 3}};
+    const char* const ways[] = {
+        R"({"method":"Page.screencastFrame","params":{"data":"QU/D","metadata":{"deviceWidth":2},"sessionId":3},"sessionId":"S"})",
+        R"({"method":"Page.screencastFrame","params":{"data":"QU\/D","metadata":{"deviceWidth":2},"sessionId":3},"sessionId":"S"})",
+        R"({"sessionId":"S","params":{"sessionId":3,"metadata":{"deviceWidth":2},"data":"QU/D"},"method":"Page.screencastFrame"})",
+        R"({ "method": "Page.screencastFrame", "params": {"data": "QU/D", "metadata": {"deviceWidth": 2}, "sessionId": 3}, "sessionId": "S"})",
+    };
+    for (const char* text : ways) {
+        const auto decoded = decodeEngineMessage(text);
+        ASSERT_TRUE(std::holds_alternative<EngineEvent>(decoded)) << text;
+        EXPECT_EQ(std::get<EngineEvent>(decoded).params, params) << text;
+        EXPECT_EQ(std::get<EngineEvent>(decoded).sessionId, "S") << text;
+    }
+    const std::pair<std::string, std::string> broken[] = {
+        {R"({"method":"Page.screencastFrame","params":{"data":"QU/D","sessionId":3)", "not JSON"},
+        {R"({"method":"Page.screencastFrame","params":{"data":"QU/D)", "not JSON"},
+        {R"({"method":"Page.screencastFrame","params":{"data":"QU/D","sessionId":"3"},"sessionId":4})",
+         "sessionId is not a text"},
+    };
+    for (const auto& [text, reason] : broken) {
+        const auto decoded = decodeEngineMessage(text);
+        ASSERT_TRUE(std::holds_alternative<MalformedMessage>(decoded)) << text;
+        EXPECT_EQ(std::get<MalformedMessage>(decoded).reason, reason) << text;
+    }
+}
+
 TEST(EngineMessage, EventReadersRefuseMissingOrMistypedFields) {
     EXPECT_TRUE(readScreencastFrame(json::parse(R"({"data":"QQ==","sessionId":3})")));
     EXPECT_FALSE(readScreencastFrame(json::parse(R"({"data":"QQ==","sessionId":"3"})")));
