@@ -156,7 +156,7 @@ tk::WidgetPtr TabWidget::build(tk::BuildContext& context) const {
             [data = data, index = index, selected, focused = focused, focusTab = focusTab] {
                 return semanticsOf(data, index, selected, focused, focusTab);
             },
-            hovered));
+            hovered, nullptr, tab->content().get()));
 }
 
 }  // namespace tabs

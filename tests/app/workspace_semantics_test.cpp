@@ -123,21 +123,30 @@ TEST_F(WorkspaceSemanticsTest, TabsAreNamedPageTabsWithTheirButtonsAndActions) {
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3 4* 5 | 6*");
 }
 
+// A tab built anew in its new place stays the same node, which moved.
 TEST_F(WorkspaceSemanticsTest, FollowsADropACloseAndAMaximize) {
+    const int four = tab("4").id;
+    const int three = tab("3").id;
     // Tab 4 dragged to the left side of panel 6.
     dragFourOverTheLeftOfSix();
     tester.up();
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4* | 6*");
+    EXPECT_EQ(tab("4").id, four);
 
     act("6", "close");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
 
+    const tk::Rect inGroup = tab("3").bounds;
     act("3", "maximize");
     EXPECT_EQ(strips(), "3*");
     EXPECT_EQ(buttonsOf("3"), "Restore Close");
     EXPECT_EQ(actionsOf("3"), (std::vector<std::string>{"select", "close", "restore"}));
+    EXPECT_EQ(tab("3").id, three);
+    EXPECT_NE(tab("3").bounds, inGroup);
     act("3", "restore");
     EXPECT_EQ(strips(), "Browser* | 1* | 2* | 3* 5 | 4*");
+    EXPECT_EQ(tab("3").id, three);
+    EXPECT_EQ(tab("3").bounds, inGroup);
     EXPECT_TRUE(tester.errors().empty());
 }
 

@@ -15,25 +15,34 @@ class Semantics : public ProxyWidget {
 public:
     using Describe = std::function<SemanticsProperties()>;
 
-    Semantics(Describe describe, WidgetPtr child, KeyPtr key = nullptr);
+    Semantics(Describe describe, WidgetPtr child, KeyPtr key = nullptr,
+              const void* identity = nullptr);
     std::unique_ptr<Element> createElement() const override;
 
     const Describe describe;
+    // What the node stands for, where that outlives the element (a tab that
+    // a drop or a maximize builds anew): the tree keeps the node's id for
+    // it, so that screen readers see one object that moved.
+    const void* const identity;
 };
 
 class SemanticsElement : public ProxyElement {
 public:
     explicit SemanticsElement(const Semantics& widget);
 
-    // The node's identity, kept as long as the element lives, also when a
+    // The node's id, kept as long as the element lives, also when a
     // GlobalKey moves it to another place.
     int id() const { return _id; }
-    SemanticsProperties properties() const {
-        return static_cast<const Semantics&>(widget()).describe();
-    }
+    const void* identity() const { return _widget().identity; }
+    SemanticsProperties properties() const { return _widget().describe(); }
 
 private:
-    const int _id;
+    friend class SemanticsTree;
+
+    static int _newId();
+    const Semantics& _widget() const { return static_cast<const Semantics&>(widget()); }
+
+    int _id;  // changed by the tree only, to the id of the element's identity
 };
 
 }  // namespace tk

@@ -43,6 +43,9 @@ SemanticsElement* findNode(Element& element, int id) {
 
 // One reading of the widget tree into nodes, in tree order.
 struct SemanticsTree::Walk {
+    // The ids of the identities of the reading before, and of this one.
+    const std::unordered_map<const void*, int>& knownIdentities;
+    std::unordered_map<const void*, int> identities;
     std::unordered_map<int, SemanticsNode> nodes;
     std::vector<int> order;
     std::optional<int> focused;
@@ -93,8 +96,28 @@ struct SemanticsTree::Walk {
             parent);
     }
 
+    // An element built anew for what a node stood for takes that node's id,
+    // unless an element read before in this walk holds it; an element whose
+    // id is taken so gets a new one.
+    int idOf(SemanticsElement& element) {
+        int id = element.id();
+        if (const void* identity = element.identity()) {
+            const auto known = knownIdentities.find(identity);
+            if (known != knownIdentities.end() && !nodes.contains(known->second)) {
+                id = known->second;
+            }
+        }
+        if (nodes.contains(id)) {
+            id = SemanticsElement::_newId();
+        }
+        if (const void* identity = element.identity()) {
+            identities.try_emplace(identity, id);
+        }
+        return element._id = id;
+    }
+
     SemanticsNode nodeOf(SemanticsElement& element) {
-        SemanticsNode node{.id = element.id(),
+        SemanticsNode node{.id = idOf(element),
                            .properties = element.properties(),
                            .bounds = boundsOf(element.findRenderObject())};
         if (node.properties.focused) {
@@ -124,7 +147,7 @@ void SemanticsTree::setListener(std::function<void(const SemanticsUpdate&)> list
 }
 
 void SemanticsTree::update() {
-    Walk walk;
+    Walk walk{.knownIdentities = _identities};
     SemanticsNode& window = walk.nodes[kWindowId] = {
         .id = kWindowId,
         .properties = {.role = SemanticsRole::window, .name = _windowName},
@@ -151,6 +174,7 @@ void SemanticsTree::update() {
     }
     update.focusMoved = walk.focused != _focused;
     _nodes = std::move(walk.nodes);
+    _identities = std::move(walk.identities);
     _focused = walk.focused;
     const bool changed = !update.added.empty() || !update.changed.empty() ||
                          !update.removed.empty() || update.focusMoved;

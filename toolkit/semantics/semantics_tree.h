@@ -80,6 +80,7 @@ private:
     WidgetsBinding& _binding;
     const std::string _windowName;
     std::unordered_map<int, SemanticsNode> _nodes;
+    std::unordered_map<const void*, int> _identities;
     std::optional<int> _focused;
     std::function<void(const SemanticsUpdate&)> _listener;
     ListenerHandle _frames = 0;

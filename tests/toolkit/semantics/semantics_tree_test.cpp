@@ -127,6 +127,29 @@ TEST(SemanticsTreeTest, FollowsRebuildsKeepingTheIdsOfWhatStays) {
     EXPECT_TRUE(updates.empty());
 }
 
+// A tab built anew (another key here, a drop or a maximize in the
+// workspace) stays the node it was; of two shown at once for the same thing
+// (a tab and its dragged image), the first keeps it.
+TEST(SemanticsTreeTest, AnElementBuiltAnewForTheSameThingKeepsItsNode) {
+    WidgetTester tester({400, 300});
+    SemanticsTree tree(tester.binding(), "Workspace");
+    const int panel = 0;
+    const auto tab = [&](const std::string& name, int key) {
+        return make<Semantics>(
+            [name] { return SemanticsProperties{.role = SemanticsRole::pageTab, .name = name}; },
+            make<SizedBox>(20, 20), makeValueKey<int>(key), &panel);
+    };
+    tester.pumpWidget(make<Row>(std::vector<WidgetPtr>{tab("first", 1)}));
+    const int id = findNamed(tree, tree.window(), "first")->id;
+
+    tester.pumpWidget(make<Row>(std::vector<WidgetPtr>{tab("anew", 2)}));
+    EXPECT_EQ(findNamed(tree, tree.window(), "anew")->id, id);
+
+    tester.pumpWidget(make<Row>(std::vector<WidgetPtr>{tab("again", 3), tab("anew", 2)}));
+    EXPECT_EQ(findNamed(tree, tree.window(), "again")->id, id);
+    EXPECT_NE(findNamed(tree, tree.window(), "anew")->id, id);
+}
+
 TEST(SemanticsTreeTest, AnEntryTellsItsTextCaretSelectionAndFocus) {
     WidgetTester tester({400, 300});
     SemanticsTree tree(tester.binding(), "Workspace");
