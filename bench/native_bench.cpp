@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "native/engine_message.h"
@@ -42,6 +45,12 @@ constexpr int kHeight = 768;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> samples) {
@@ -423,6 +432,61 @@ void BM_PressToChangedFrame(benchmark::State& state) {
         engineCpu.secondsSinceStart() * 1000 / double(std::max<size_t>(samples.size(), 1));
 }
 BENCHMARK(BM_PressToChangedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Half a second after its load, messages just under the size cap without
+// pause for a second.
+constexpr std::string_view kFloodPage = R"(<!doctype html><script>
+onload = () => setTimeout(() => {
+  const big = 'x'.repeat(900000), end = performance.now() + 1000;
+  const flood = () => {
+    if (performance.now() < end) { workspaceHost.postMessage(big); setTimeout(flood, 0); }
+  };
+  flood();
+}, 500);
+</script>)";
+
+// The UI thread's CPU per message while a page floods the view with
+// messages, and how long work for it (the user's click, a frame) waits
+// meanwhile: a probe thread posts a task every 5 ms and each tells how late
+// it ran.
+void BM_UiWaitDuringMessageFlood(benchmark::State& state) {
+    auto harness = openView(state, kFloodPage);
+    if (!harness) {
+        return;
+    }
+    std::vector<double> waits;
+    size_t messages = 0;
+    double uiCpuMs = 0;
+    for (auto _ : state) {
+        const size_t from = harness->events().size();
+        std::atomic<bool> probing = true;
+        std::thread probe([&] {
+            while (probing) {
+                harness->loop().post([&waits, posted = Clock::now()] {
+                    waits.push_back(millisecondsSince(posted));
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const auto start = Clock::now();
+        const double cpuBefore = threadCpuMilliseconds();
+        harness->runUntil([&] { return millisecondsSince(start) > 2000; });
+        uiCpuMs += threadCpuMilliseconds() - cpuBefore;
+        probing = false;
+        probe.join();
+        harness->loop().runUntilIdle();
+        for (size_t i = from; i < harness->events().size(); ++i) {
+            messages += harness->events()[i]["type"].asString() == "webMessageReceived";
+        }
+    }
+    if (messages == 0) {
+        return state.SkipWithError("the page sent nothing");
+    }
+    state.counters["ui_cpu_ms_per_message"] = uiCpuMs / double(messages);
+    state.counters["max_wait_ms"] = *std::max_element(waits.begin(), waits.end());
+    state.counters["messages_handled"] = double(messages);
+}
+BENCHMARK(BM_UiWaitDuringMessageFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From constructing the plugin (the browser starts on the first view) to the
 // first frame of a page on the UI thread.
