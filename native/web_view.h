@@ -187,8 +187,9 @@ private:
     std::optional<std::pair<int64_t, int64_t>> _openSelect;
     bool _fullscreen = false;
     PermissionBroker _permissions;
-    // Cursor reports so far: only the newest one's check may set the cursor.
-    uint64_t _cursorReports = 0;
+    // The newest cursor report of each frame whose check is unanswered: only
+    // the newest one of a frame may set the cursor.
+    std::map<std::string, uint64_t> _cursorReports;
     ReportLimiter _reports;
 };
 

@@ -66,9 +66,12 @@ void WebView::_onPageCall(const PageCall& call) {
 
 // Only the frame under the pointer decides the cursor. Any script of any
 // frame can report what it likes through the binding, so the engine's own
-// hit test at the pointer says whose report counts.
+// hit test at the pointer says whose report counts. A newer report of the
+// same frame replaces one still being checked; another frame's does not, or
+// a frame that reports without pause would keep every other frame's reports
+// from counting.
 void WebView::_onCursorReported(const std::string& frameId, std::string name) {
-    const uint64_t report = ++_cursorReports;
+    const uint64_t report = ++_cursorReports[frameId];
     const auto [x, y] = _input.pointer();
     std::weak_ptr<WebView> weak = weak_from_this();
     _engine->call("DOM.getNodeForLocation",
@@ -79,10 +82,17 @@ void WebView::_onCursorReported(const std::string& frameId, std::string name) {
                   _sessionId,
                   [weak, report, frameId, name = std::move(name)](const EngineReply& reply) {
                       auto view = weak.lock();
-                      if (!view || report != view->_cursorReports || reply.error) {
+                      if (!view) {
                           return;
                       }
-                      if (readStringField(reply.result, "frameId") == frameId) {
+                      // The session answers in order: when the newest check
+                      // of a frame is answered, none of it is left.
+                      const auto newest = view->_cursorReports.find(frameId);
+                      if (newest == view->_cursorReports.end() || newest->second != report) {
+                          return;
+                      }
+                      view->_cursorReports.erase(newest);
+                      if (!reply.error && readStringField(reply.result, "frameId") == frameId) {
                           view->_emit("cursorChanged", name);
                       }
                   });

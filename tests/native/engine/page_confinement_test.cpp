@@ -118,14 +118,22 @@ std::map<std::string, TestHttpServer::Page> sitePages() {
               "    for (let i = 0; i < 30; ++i) { workspaceHost.postMessage(big); }"
               "    workspaceHost.postMessage('flooded'); }, 500);"
               "  setTimeout(() => workspaceHost.postMessage('later'), 4000); };</script>")},
-        // Claims through the binding that the cursor is an hourglass, twenty
-        // times, wherever the pointer is; its own cursor is a crosshair.
+        // Claims through the binding that the cursor is an hourglass, every
+        // millisecond for two seconds, wherever the pointer is; its own
+        // cursor is a crosshair. A message channel runs the loop without the
+        // timers' clamping.
         {"/forges-cursor",
          html("<!doctype html><body style='margin:0;height:100vh;cursor:crosshair'><script>"
-              "let n = 0; const forge = setInterval(() => {"
-              "  __workspaceHost(JSON.stringify({kind: 'cursor', cursor: 'wait'}));"
-              "  if (++n === 20) { clearInterval(forge); parent.postMessage('settled', '*'); }"
-              "}, 50);</script></body>")},
+              "const end = performance.now() + 2000; let last = 0;"
+              "const loop = new MessageChannel();"
+              "loop.port1.onmessage = () => {"
+              "  const now = performance.now();"
+              "  if (now >= end) { parent.postMessage('settled', '*'); return; }"
+              "  if (now - last >= 1) {"
+              "    last = now;"
+              "    __workspaceHost(JSON.stringify({kind: 'cursor', cursor: 'wait'})); }"
+              "  loop.port2.postMessage(0); };"
+              "loop.port2.postMessage(0);</script></body>")},
         // Opens a window of its own origin at once, and another on a click;
         // tells when it has stood for a while.
         {"/opens-unasked",
