@@ -162,8 +162,10 @@ private:
     // one to commit, and the main frame's commits so far.
     std::vector<Done> _waitingResizes;
     int64_t _commits = 0;
-    // Screencast starts not yet answered, and the listener of the frames.
+    // Screencast starts not yet answered, whether a frame came meanwhile,
+    // and the listener of the frames.
     int _screencastStarts = 0;
+    bool _frameWhileStarting = false;
     tk::TextureListenerId _frameListener = 0;
 
     // What the view last reported, so that each event is sent on a change.

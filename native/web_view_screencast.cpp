@@ -79,8 +79,10 @@ void WebView::_startScreencast(std::vector<EngineCommand> commands, Done done) {
     ++_screencastStarts;
     _sendAll(std::move(commands),
              [weak = weak_from_this(), done](std::optional<std::string> error) {
-                 if (auto view = weak.lock()) {
-                     --view->_screencastStarts;
+                 auto view = weak.lock();
+                 if (view && --view->_screencastStarts == 0 &&
+                     std::exchange(view->_frameWhileStarting, false)) {
+                     view->_onFrame();
                  }
                  done(error);
              });
@@ -94,9 +96,16 @@ void WebView::_startScreencast(std::vector<EngineCommand> commands, Done done) {
 // it is now. While one is starting, such frames are still to be expected;
 // while the page loads, its new document brings frames of its own, and a
 // restart would meet it between two documents, so the last frame of the load
-// is looked at when it ends.
+// is looked at when it ends. A frame that reaches the texture while the
+// screencast is starting is looked at once the start is answered: the texture
+// tells of its frames in batches, so the newest frame of one told before the
+// answer may have come after it, and nothing may come after that one.
 void WebView::_onFrame() {
-    if (_screencastStarts > 0 || _loading || _pageGone || !_engine || _sessionId.empty()) {
+    if (_screencastStarts > 0) {
+        _frameWhileStarting = true;
+        return;
+    }
+    if (_loading || _pageGone || !_engine || _sessionId.empty()) {
         return;
     }
     const tk::Image frame = _host.textures().frame(_textureId);

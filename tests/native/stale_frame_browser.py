@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """A browser that speaks just enough of the DevTools pipe to open one page and
 stream its frames. After the first resize it sends, as the real engine does
-on a busy machine, a frame of the new size and then one captured from the
-former layout (fitted into the new size, keeping its proportions), and
-nothing more until the screencast starts again."""
+on a busy machine, a frame captured from the former layout (fitted into the
+new size, keeping its proportions), and nothing more until the screencast
+starts again. FAKE_BROWSER_STALE says when: "after" a frame of the new size
+that follows the screencast's start, or "before" the start is answered (a
+frame of the former screencast, or one the application sees only then)."""
 
 import base64
+import os
 import struct
+import time
 import zlib
 
 from fake_browser import send, serve
@@ -40,13 +44,22 @@ def answer(command, reply):
         sizes.append((command["params"]["width"], command["params"]["height"]))
     if method != "Page.startScreencast":
         return False
-    send(reply)
     screencasts += 1
     width, height = sizes[-1]
-    frame(width, height)
-    if screencasts == 2:
-        former_width, former_height = sizes[-2]
-        scale = min(width / former_width, height / former_height)
+    if screencasts != 2:
+        send(reply)
+        frame(width, height)
+        return True
+    former_width, former_height = sizes[-2]
+    scale = min(width / former_width, height / former_height)
+    if os.environ["FAKE_BROWSER_STALE"] == "before":
+        frame(round(former_width * scale), round(former_height * scale))
+        # Time for the application to see the frame before the answer.
+        time.sleep(0.2)
+        send(reply)
+    else:
+        send(reply)
+        frame(width, height)
         frame(round(former_width * scale), round(former_height * scale))
     return True
 

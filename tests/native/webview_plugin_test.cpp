@@ -160,22 +160,30 @@ TEST(WebviewPlugin, AResizeBetweenTwoDocumentsRestartsTheScreencastAfterTheCommi
     unsetenv("FAKE_BROWSER_LOG");
 }
 
-// A frame captured from the page's former layout that comes after one of its
-// new layout, with nothing after it (the page is still), must not stay: the
-// screencast starts again and brings the page as it is.
+// A frame captured from the page's former layout with nothing after it (the
+// page is still) must not stay, whether it comes after a frame of the new
+// layout or while the screencast is starting: the screencast starts again and
+// brings the page as it is.
 TEST(WebviewPlugin, AFrameOfTheFormerLayoutAfterAResizeIsCapturedAgain) {
     char log[] = "/tmp/native-plugin-log-XXXXXX";
     close(mkstemp(log));
     setenv("FAKE_BROWSER_LOG", log, 1);
-    {
+    for (const char* stale : {"after", "before"}) {
+        SCOPED_TRACE(std::string("a frame of the former layout ") + stale +
+                     " the screencast's start is answered");
+        std::ofstream(log, std::ios::trunc).flush();
+        setenv("FAKE_BROWSER_STALE", stale, 1);
         PluginRun run(WORKSPACE_SOURCE_DIR "/tests/native/stale_frame_browser.py");
         ASSERT_EQ(run.initialize(), R"(created {"textureId": 1})");
         tk::MethodChannel view("dev.workspace.webview/1", run.messenger);
         EXPECT_EQ(run.answerOf(view.invokeMethod("setSize", tk::ChannelValue::List{64.0, 32.0})),
                   "created null");
+        // The page's and the resize's starts, then one or more again: a
+        // frame of the former screencast that comes while the resize's
+        // starts may make one more.
         const auto capturedAgain = [&] {
             const tk::Image frame = run.textures.frame(1);
-            return screencastStarts(log) == 3 && frame.width == 64 && frame.height == 32;
+            return screencastStarts(log) >= 3 && frame.width == 64 && frame.height == 32;
         };
         runUntil(run.loop, capturedAgain);
         const tk::Image frame = run.textures.frame(1);
@@ -184,6 +192,7 @@ TEST(WebviewPlugin, AFrameOfTheFormerLayoutAfterAResizeIsCapturedAgain) {
     }
     unlink(log);
     unsetenv("FAKE_BROWSER_LOG");
+    unsetenv("FAKE_BROWSER_STALE");
 }
 
 TEST(WebviewPlugin, TheBrowserPathCanBeOverridden) {
