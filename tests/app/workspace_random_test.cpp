@@ -4,13 +4,18 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/my_app.h"
+#include "dock/docking.h"
+#include "dock/layout/docking_layout.h"
+#include "dock/layout/layout_modifier.h"
 #include "split/divider_widget.h"
 #include "split/multi_split_view.h"
 #include "tabs/tab_button_widget.h"
@@ -20,19 +25,22 @@
 #include "tabs/tabs_area_layout.h"
 #include "tests/app/element_queries.h"
 #include "tests/webview/scripted_native_side.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/rendering/stack.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
+#include "toolkit/widgets/build_owner.h"
 #include "toolkit/widgets/text.h"
 
 // The real application driven by chance: tab drags and drops, clicks on
 // tabs and on every kind of button (close, maximize, restore, the hidden-tabs
 // menu), menu entries, divider drags with one pointer and with two, window
-// resizes, changes of the screen's scale, and the browser's start-up, which
-// rebuilds the workspace from scratch at a random step, mid-drag if chance
-// has it so. After every step the workspace must hold together: the panes
-// fill their split views, every shown tab has the place a freshly built view
-// gives it, the frame equals a full repaint, and nothing was reported.
+// resizes, changes of the screen's scale, panels given other titles, and the
+// browser's start-up, which rebuilds the workspace from scratch at a random
+// step, mid-drag if chance has it so. After every step the workspace must
+// hold together: the panes fill their split views, every shown tab has the
+// place a freshly built view gives it, the frame equals a full repaint, and
+// nothing was reported.
 //
 // WORKSPACE_RANDOM_SEED and WORKSPACE_RANDOM_STEPS run other or longer walks.
 
@@ -72,6 +80,42 @@ void markAllNeedsPaint(tk::RenderBox& box) {
     }
 }
 
+// The layout's tree built anew with every panel titled by title, as an
+// application does that titles its panels by what they show: the docking
+// view gets a new tree, so each tab group a new controller.
+class Retitle final : public dock::LayoutModifier {
+public:
+    using Title = std::function<std::optional<std::string>(const dock::DockingItem&)>;
+    explicit Retitle(Title title) : _title(std::move(title)) {}
+
+    std::shared_ptr<dock::DockingArea> newLayout(const dock::DockingLayout& layout) const override {
+        return layout.root() == nullptr ? nullptr : _buildLayout(layout.root());
+    }
+
+private:
+    std::shared_ptr<dock::DockingArea> _buildItem(
+        const std::shared_ptr<dock::DockingItem>& old) const override {
+        return _retitled(*old);
+    }
+    std::shared_ptr<dock::DockingArea> _buildTabs(const dock::DockingTabs& tabs) const override {
+        std::vector<std::shared_ptr<dock::DockingItem>> items;
+        for (const std::shared_ptr<dock::DockingItem>& item : tabs.children()) {
+            items.push_back(_retitled(*item));
+        }
+        return regroup(tabs, std::move(items));
+    }
+    std::exception_ptr _unrecognizedArea(const std::string& message) const override {
+        return std::make_exception_ptr(tk::ArgumentError(message));
+    }
+    std::shared_ptr<dock::DockingItem> _retitled(const dock::DockingItem& old) const {
+        auto item = std::make_shared<dock::DockingItem>(old.content, _title(old), old.closable,
+                                                        old.maximizable, old.semanticLabel);
+        item->maximized = old.maximized;
+        return item;
+    }
+
+    Title _title;
+};
 
 class RandomWorkspace {
 public:
@@ -102,8 +146,10 @@ public:
             _dragDivider();
         } else if (action < 88) {
             _dragTwoDividers();
-        } else if (action < 95) {
+        } else if (action < 92) {
             _resize();
+        } else if (action < 96) {
+            _retitlePanels();
         } else {
             _changeScale();
         }
@@ -296,6 +342,38 @@ private:
         _tester.window().setDevicePixelRatio(ratio);
     }
 
+    // Some panels get another title, some keep theirs: a tab whose title
+    // alone changes in its strip must still take the width it needs.
+    void _retitlePanels() {
+        const auto dockings = _all(isA<dock::Docking>);
+        if (dockings.empty()) {
+            return;
+        }
+        tk::Element& element = *dockings.front();
+        const auto& docking = static_cast<const dock::Docking&>(element.widget());
+        if (docking.layout->root() == nullptr) {
+            return;
+        }
+        static const std::optional<std::string> titles[] = {
+            std::nullopt, "A", "A much longer title", "Ünïcödé", "Panel with a title that goes on"};
+        _log << "retitle;";
+        auto root = Retitle([this](const dock::DockingItem& item) {
+                        if (_pick(2) == 0) {
+                            return item.name;
+                        }
+                        const auto& title = titles[_pick(int(std::size(titles)))];
+                        _log << " " << item.name.value_or("-") << "->" << title.value_or("-");
+                        return title;
+                    }).newLayout(*docking.layout);
+        _log << "; ";
+        auto retitled = std::make_shared<dock::Docking>(
+            std::make_shared<dock::DockingLayout>(std::move(root)), docking.itemMaximizable,
+            docking.tabItemMaximizable, docking.tabsAreaMaximizable, docking.key);
+        // As the application's own rebuild gives it: a new widget for the
+        // element that shows the docking view.
+        element.owner().buildScope([&] { element.update(retitled); });
+    }
+
     std::string _problems() {
         std::ostringstream problems;
         for (const tk::ErrorReport& error : _tester.takeErrors()) {
@@ -360,9 +438,9 @@ private:
                 static_cast<const tabs::TabbedView&>(element->widget()).options;
             auto list = std::make_shared<tabs::TabList>();
             for (const std::shared_ptr<tabs::TabData>& tab : options.controller->tabs()) {
-                list->push_back(std::make_shared<tabs::TabData>(
-                    tab->text(), tab->closable(), tk::SizedBox::shrink(), tab->buttons(),
-                    tab->keepAlive()));
+                list->push_back(std::make_shared<tabs::TabData>(tab->text(), tab->closable(),
+                                                                tk::SizedBox::shrink(),
+                                                                tab->buttons(), tab->keepAlive()));
             }
             auto controller = std::make_shared<tabs::TabbedViewController>(list);
             if (options.controller->selectedIndex()) {
