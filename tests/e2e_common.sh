@@ -21,7 +21,9 @@ e2e_own_x_server() {
   fi
   local told status=0
   told=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$told" 2>/dev/null &
+  # -noreset: the server would reset when its last client goes, and with it
+  # the keyboard layout set before the application connects.
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$told" 2>/dev/null &
   local server=$!
   trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
   while [ ! -s "$told" ] && kill -0 "$server" 2>/dev/null; do sleep 0.05; done
@@ -53,7 +55,13 @@ e2e_require() { # tools beyond xdotool and ImageMagick
 # A layout with the umlauts on keys of their own: xdotool then types them
 # with plain key presses instead of remapping a spare key for each, which
 # races with a busy client reading the keymap.
-e2e_keyboard_with_umlauts() { setxkbmap de; }
+e2e_keyboard_with_umlauts() {
+  setxkbmap de
+  if [[ "$(xmodmap -pke)" != *" = udiaeresis "* ]]; then
+    echo "FAIL: the German keyboard layout did not take: $(setxkbmap -query | tr '\n' ' ')" >&2
+    exit 1
+  fi
+}
 
 shots=${E2E_SCREENSHOTS:-$(mktemp -d)}
 mkdir -p "$shots"

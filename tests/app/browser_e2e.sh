@@ -162,10 +162,6 @@ expect "the page's camera button is found" find_camera_button 16 46 619 738
 expect "the page's symbol input is found" find_symbol_input
 
 # A click in the page gives its input the focus (and the page the keys).
-# Small letters: xdotool types a letter that the keymap lacks by binding a
-# spare key to that letter alone, and X reads such a key without Shift as the
-# small letter, so "type Ä" gives "ä" in any SDL program; "key shift+adiaeresis"
-# would give "Ä".
 click $((ix + 10)) $((iy + ih / 2))
 expect "a click in the page focuses its symbol input" focus_ring_shows
 xdotool windowfocus --sync "$window"
