@@ -49,6 +49,31 @@ std::string xResources(Display* display) {
     return resources;
 }
 
+// Tells SDL where X has the window's top-left corner. SDL sees a move in the
+// position X reports against the one it saw last, which starts at the
+// screen's origin: a first move there goes unseen, and SDL keeps the place
+// it asked for at the start.
+void learnPosition(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x11Info(window);
+    if (!info) {
+        return;
+    }
+    Display* display = info->info.x11.display;
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display, info->info.x11.window, DefaultRootWindow(display), 0, 0,
+                               &x, &y, &child)) {
+        return;
+    }
+    int knownX = 0;
+    int knownY = 0;
+    SDL_GetWindowPosition(window, &knownX, &knownY);
+    if (x != knownX || y != knownY) {
+        SDL_SetWindowPosition(window, x, y);
+    }
+}
+
 }  // namespace
 
 namespace sdl {
@@ -123,6 +148,9 @@ void SdlWindow::_followScreenScale() {
     // logical size and takes more or fewer pixels.
     const Size logicalSize = size();
     _devicePixelRatio = *ratio;
+    // SDL moves the window to where it believes the window is when the
+    // minimum size changes: the window would jump from where the user put it.
+    learnPosition(_window);
     _applyMinimumSize();
     resize(logicalSize);
     // SDL drops the surface of the old size when it learns the new one.

@@ -241,9 +241,10 @@ private:
 };
 
 // A desktop that changes its scale rewrites Xft.dpi with xrdb; the window
-// takes the new ratio, keeps its logical size and its logical minimum size.
-// What leaves the ratio as it was (a value that is no dpi, other resources,
-// the same dpi again) changes nothing.
+// takes the new ratio, keeps its logical size and its logical minimum size,
+// and stays where the user put it (the screen's top-left corner, which SDL
+// does not see the window move to). What leaves the ratio as it was (a value
+// that is no dpi, other resources, the same dpi again) changes nothing.
 TEST_F(SdlWindowTest, FollowsTheScaleOfTheDesktop) {
     window.reset();
     const KeptXResources kept;
@@ -267,6 +268,18 @@ TEST_F(SdlWindowTest, FollowsTheScaleOfTheDesktop) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdlWindow(), &info));
+    Display* display = info.info.x11.display;
+    const auto position = [&] {
+        int x = -1;
+        int y = -1;
+        ::Window child = 0;
+        XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x,
+                              &y, &child);
+        return std::pair{x, y};
+    };
+    XMoveWindow(display, info.info.x11.window, 0, 0);
+    XSync(display, False);
+    ASSERT_EQ(position(), (std::pair{0, 0}));
 
     const struct {
         std::string resources;
@@ -301,6 +314,7 @@ TEST_F(SdlWindowTest, FollowsTheScaleOfTheDesktop) {
         SDL_GetWindowMinimumSize(window->sdlWindow(), &minimumWidth, &minimumHeight);
         EXPECT_EQ(minimumWidth, 100 * step.ratio) << step.resources;
         EXPECT_EQ(minimumHeight, 50 * step.ratio) << step.resources;
+        EXPECT_EQ(position(), (std::pair{0, 0})) << step.resources;
     }
 }
 
