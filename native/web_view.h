@@ -187,6 +187,9 @@ private:
     std::map<int64_t, ExecutionContext> _contexts;
     // The <select> whose list the application shows: its context and ask id.
     std::optional<std::pair<int64_t, int64_t>> _openSelect;
+    // A key pressed with Shift or Ctrl since the last release: the next
+    // release tells the selection.
+    bool _keysMaySelect = false;
     bool _fullscreen = false;
     PermissionBroker _permissions;
     // The newest cursor report of each frame whose check is unanswered: only

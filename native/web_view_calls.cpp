@@ -21,12 +21,12 @@ using tk::PlatformException;
 
 const ChannelValue kPrimaryRelease = ChannelValue::Map{{"button", 1}, {"isDown", false}};
 
-// The release of a key held with Shift or Ctrl, which may have selected
-// (Shift with the arrows, Ctrl+A). Arguments the input took already.
-bool mayHaveSelectedByKeys(const ChannelValue& keyEvent) {
+// A key pressed with Shift or Ctrl, which may select (Shift with the
+// arrows, Ctrl+A). Arguments the input took already.
+bool maySelect(const ChannelValue& keyEvent) {
     constexpr int64_t kCtrl = 2;
     constexpr int64_t kShift = 8;
-    return keyEvent["type"].asString() == "keyUp" &&
+    return keyEvent["type"].asString() == "keyDown" &&
            (keyEvent["modifiers"].asInt() & (kCtrl | kShift)) != 0;
 }
 
@@ -63,7 +63,13 @@ void WebView::_onCall(const tk::MethodCall& call, tk::MethodResponder responder)
         }
         if (method == "sendKeyEvent") {
             _send(_input.keyChanged(call.arguments), responder);
-            if (mayHaveSelectedByKeys(call.arguments)) {
+            // Told at the next release, when the engine has handled the
+            // press; the release may come without the modifier, which the
+            // user can let go first.
+            if (maySelect(call.arguments)) {
+                _keysMaySelect = true;
+            } else if (call.arguments["type"].asString() == "keyUp" &&
+                       std::exchange(_keysMaySelect, false)) {
                 _reportSelection();
             }
             return;

@@ -364,7 +364,14 @@ TEST_F(BrowserServices, TextSelectedByKeysOrADoubleClickIsToldForThePrimarySelec
     pressKey("End", "End", 35);
     from = harness->events().size();
     pressKey("ArrowLeft", "ArrowLeft", 37, kShift);
-    pressKey("ArrowLeft", "ArrowLeft", 37, kShift);
+    // Released as the desktop may tell it: without the modifier.
+    for (const auto& [type, modifiers] : {std::pair{"keyDown", kShift}, std::pair{"keyUp", 0}}) {
+        reply("sendKeyEvent", Map{{"type", type},
+                                  {"key", "ArrowLeft"},
+                                  {"code", "ArrowLeft"},
+                                  {"windowsVirtualKeyCode", 37},
+                                  {"modifiers", modifiers}});
+    }
     EXPECT_TRUE(told("ld", from)) << harness->describeEvents(from);
 
     open("/text");
