@@ -100,7 +100,8 @@ std::optional<size_t> moved(const std::vector<Row>& rows, std::optional<size_t> 
     return before ? before : from;
 }
 
-// The first character of text in a form that ignores case.
+// The first character of text after its leading spaces, in a form that
+// ignores case; empty for none.
 std::string foldedInitial(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
@@ -120,7 +121,7 @@ std::string foldedInitial(std::string_view text) {
 std::optional<size_t> startingWith(const std::vector<Row>& rows, std::optional<size_t> from,
                                    const std::string& typed) {
     const std::string initial = foldedInitial(typed);
-    if (initial.empty() || initial == " ") {
+    if (initial.empty()) {
         return from;
     }
     const size_t count = rows.size();
