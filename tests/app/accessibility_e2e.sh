@@ -99,4 +99,14 @@ if retry grep -q listening "$heard"; then
 fi
 wait "$listener" || failures=$((failures + 1))
 cat "$heard"
+
+# Maximized, the group's tab is the object it was, moved to the top.
+/usr/bin/python3 "$here/accessibility_e2e.py" listen listening \
+  "object:bounds-changed=page tab" >"$heard" 2>&1 &
+listener=$!
+if retry grep -q listening "$heard"; then
+  step act 4 maximize
+fi
+wait "$listener" || failures=$((failures + 1))
+cat "$heard"
 e2e_finish
