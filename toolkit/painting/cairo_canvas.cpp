@@ -215,7 +215,17 @@ bool CairoCanvas::fillWholePixels(const Rect& rect, Color color) {
     if (box.isEmpty())
         return true;
     // Opaque: the premultiplied pixel is the colour itself.
-    pixman_fill(_pixels, _stride, 32, box.left, box.top, box.width(), box.height(), color.value);
+    const auto fill = [&](const PixelBox& b) {
+        if (!b.isEmpty()) {
+            pixman_fill(_pixels, _stride, 32, b.left, b.top, b.width(), b.height(), color.value);
+        }
+    };
+    if (_wholePixelFillRects.empty()) {
+        fill(box);
+    }
+    for (const Rect& r : _wholePixelFillRects) {
+        fill(box.intersect({int(r.left), int(r.top), int(r.right), int(r.bottom)}));
+    }
     return true;
 }
 

@@ -37,6 +37,10 @@ public:
     void blurRect(const Rect& rect, double sigma) override;
 
     double devicePixelRatio() const { return _devicePixelRatio; }
+    // Opaque fills on whole pixels, which it writes itself, stay within
+    // these rects of physical pixels (none: anywhere). Cairo draws the rest
+    // as usual: a clip would change how it draws edges it cuts.
+    void limitWholePixelFills(std::vector<Rect> rects) { _wholePixelFillRects = std::move(rects); }
     // Makes everything drawn so far visible in the pixels.
     void flush() const;
     // Throws tk::Exception when the file cannot be written.
@@ -64,6 +68,7 @@ private:
     _cairo_surface* _surface = nullptr;
     _cairo* _cr = nullptr;
     std::vector<PixelClip> _clips;  // one per save(), the current one last
+    std::vector<Rect> _wholePixelFillRects;
 };
 
 // Pixels of its own, transparent at first, with a CairoCanvas over them: for

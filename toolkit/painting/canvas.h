@@ -7,6 +7,7 @@
 
 namespace tk {
 
+class LayerCanvas;
 class TextLayout;
 
 // Where render objects paint, in logical pixels. Clips and translations are
@@ -14,6 +15,10 @@ class TextLayout;
 class Canvas {
 public:
     virtual ~Canvas() = default;
+
+    // The canvas that records a repaint boundary's layer, where boxes keep
+    // what they painted; null for any other.
+    virtual LayerCanvas* layerCanvas() { return nullptr; }
 
     virtual void save() = 0;
     virtual void restore() = 0;

@@ -81,7 +81,7 @@ void RenderAlign::performLayout() {
 
 void RenderLayoutBuilder::markNeedsBuild() {
     _needsBuild = true;
-    markNeedsLayout();
+    markNeedsChildLayout();
 }
 
 void RenderLayoutBuilder::performLayout() {

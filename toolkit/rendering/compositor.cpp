@@ -10,10 +10,6 @@
 namespace tk {
 namespace {
 
-// More rectangles than this cost more in bookkeeping and in presenting than
-// the pixels between them; they merge into one.
-constexpr size_t kMaxDamageRects = 8;
-
 Layer* layerOf(const Layer::Piece& piece) {
     const std::shared_ptr<RenderBox> box = piece.child.lock();
     return box ? box->layer() : nullptr;
@@ -25,48 +21,6 @@ pixman_image_t* wrap(uint32_t* pixels, int width, int height, int stride) {
 }
 
 }  // namespace
-
-// Disjoint rectangles: one that overlaps another merges with it, so that a
-// backdrop that must be blurred again always lies inside one of them.
-class Compositor::Damage {
-public:
-    explicit Damage(PixelRect bounds) : _bounds(bounds) {}
-
-    void add(PixelRect rect) {
-        rect = rect.intersect(_bounds);
-        if (rect.isEmpty()) {
-            return;
-        }
-        for (size_t i = 0; i < _rects.size();) {
-            if (_rects[i].intersects(rect)) {
-                rect = rect.unite(_rects[i]);
-                _rects.erase(_rects.begin() + long(i));
-                i = 0;
-            } else {
-                ++i;
-            }
-        }
-        _rects.push_back(rect);
-        if (_rects.size() > kMaxDamageRects) {
-            PixelRect all;
-            for (const PixelRect& r : _rects) {
-                all = all.unite(r);
-            }
-            _rects = {all};
-        }
-    }
-
-    bool intersects(const PixelRect& rect) const {
-        return std::any_of(_rects.begin(), _rects.end(),
-                           [&](const PixelRect& r) { return r.intersects(rect); });
-    }
-
-    const std::vector<PixelRect>& rects() const { return _rects; }
-
-private:
-    PixelRect _bounds;
-    std::vector<PixelRect> _rects;
-};
 
 // Composites the layer tree into one damaged rectangle of the target.
 class Compositor::Painter {
@@ -231,13 +185,18 @@ private:
     PixelRect _damage;
 };
 
-void Compositor::_collect(Layer& layer, int x, int y, const PixelRect& clip, Damage& damage) const {
+void Compositor::_collect(Layer& layer, int x, int y, const PixelRect& clip, DisjointRects& damage) const {
     const PixelRect rect = PixelRect{x, y, x + layer.width(), y + layer.height()}.intersect(clip);
     if (layer.repainted || rect != layer.shownRect) {
         damage.add(layer.shownRect);
         damage.add(rect);
+    } else {
+        for (const PixelRect& part : layer.repaintedPart) {
+            damage.add(part.shift(x, y).intersect(rect));
+        }
     }
     layer.repainted = false;
+    layer.repaintedPart.clear();
     layer.shownRect = rect;
     for (const Layer::Piece& piece : layer.pieces()) {
         const PixelRect visible = piece.clip.shift(x, y).intersect(rect);
@@ -266,7 +225,7 @@ std::vector<PixelRect> Compositor::composite(RenderBox& root, const PixelTarget&
         return {};
     }
     const PixelRect bounds{0, 0, target.width, target.height};
-    Damage damage(bounds);
+    DisjointRects damage(bounds);
     if (_everything) {
         damage.add(bounds);
     }

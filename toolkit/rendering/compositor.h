@@ -23,10 +23,9 @@ public:
     std::vector<PixelRect> composite(RenderBox& root, const PixelTarget& target);
 
 private:
-    class Damage;
     class Painter;
 
-    void _collect(Layer& layer, int x, int y, const PixelRect& clip, Damage& damage) const;
+    void _collect(Layer& layer, int x, int y, const PixelRect& clip, DisjointRects& damage) const;
 
     bool _everything = true;
 };

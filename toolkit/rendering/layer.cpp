@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "toolkit/core/errors.h"
 #include "toolkit/painting/text_layout.h"
+#include "toolkit/rendering/render_box.h"
 
 namespace tk {
 namespace {
-
-// Far enough for any window, small enough for int arithmetic.
-constexpr double kPixelLimit = 0x1p29;
-
-int clampToPixels(double v) {
-    return int(std::fmin(std::fmax(v, -kPixelLimit), kPixelLimit));
-}
 
 // Glyphs may reach beyond their logical box (italics, accents, overhangs).
 constexpr double kTextInkSlack = 0.5;
@@ -38,38 +33,6 @@ void clearExcept(uint32_t* pixels, int stride, const PixelRect& area, const Pixe
 
 }  // namespace
 
-PixelRect PixelRect::outward(const Rect& rect) {
-    return {clampToPixels(std::floor(rect.left)), clampToPixels(std::floor(rect.top)),
-            clampToPixels(std::ceil(rect.right)), clampToPixels(std::ceil(rect.bottom))};
-}
-
-PixelRect PixelRect::nearest(const Rect& rect) {
-    return {clampToPixels(std::round(rect.left)), clampToPixels(std::round(rect.top)),
-            clampToPixels(std::round(rect.right)), clampToPixels(std::round(rect.bottom))};
-}
-
-PixelRect PixelRect::inward(const Rect& rect) {
-    return {clampToPixels(std::ceil(rect.left)), clampToPixels(std::ceil(rect.top)),
-            clampToPixels(std::floor(rect.right)), clampToPixels(std::floor(rect.bottom))};
-}
-
-PixelRect PixelRect::intersect(const PixelRect& o) const {
-    PixelRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-                std::min(bottom, o.bottom)};
-    return r.isEmpty() ? PixelRect{} : r;
-}
-
-PixelRect PixelRect::unite(const PixelRect& o) const {
-    if (o.isEmpty()) {
-        return *this;
-    }
-    if (isEmpty()) {
-        return o;
-    }
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-            std::max(bottom, o.bottom)};
-}
-
 // The pixels still waiting for the fill, as a region: each drawing takes
 // away what it touches, after the fill was painted beneath it. The
 // bookkeeping pays where a few dozen boxes hide the background, as in a
@@ -77,9 +40,21 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
 // would cost more than the pixels it saves, and the rest is painted at once.
 class LayerCanvas::PendingFill {
 public:
-    PendingFill(Color color, const PixelRect& area) : _color(color) {
+    // Within part, when only that is painted.
+    PendingFill(Color color, const PixelRect& area, const std::vector<PixelRect>* part)
+        : _color(color) {
         pixman_region32_init_rect(&_area, area.left, area.top, unsigned(area.width()),
                                   unsigned(area.height()));
+        if (part != nullptr) {
+            std::vector<pixman_box32_t> boxes;
+            for (const PixelRect& r : *part) {
+                boxes.push_back({r.left, r.top, r.right, r.bottom});
+            }
+            pixman_region32_t within;
+            pixman_region32_init_rects(&within, boxes.data(), int(boxes.size()));
+            pixman_region32_intersect(&_area, &_area, &within);
+            pixman_region32_fini(&within);
+        }
     }
     ~PendingFill() { pixman_region32_fini(&_area); }
     PendingFill(const PendingFill&) = delete;
@@ -152,8 +127,9 @@ PixelRect Layer::opaqueArea() const {
 }
 
 LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
-                         const PixelTarget* target, bool onlyOverAll)
-    : _layer(layer), _devicePixelRatio(devicePixelRatio), _onlyOverAll(onlyOverAll) {
+                         const PixelTarget* target, bool onlyOverAll,
+                         const std::vector<PixelRect>* part)
+    : _layer(layer), _devicePixelRatio(devicePixelRatio), _part(part), _onlyOverAll(onlyOverAll) {
     if (target != nullptr && target->pixels != nullptr && target->width == width &&
         target->height == height) {
         _directTarget = target;
@@ -166,20 +142,126 @@ LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixel
             _oldBlurs.push_back(piece.cache);
         }
     }
+    if (part != nullptr) {
+        // Taken in order: each piece finds its own pixels again.
+        std::reverse(_spareSurfaces.begin(), _spareSurfaces.end());
+        layer.repaintedPart = *part;
+    } else {
+        layer.repainted = true;
+    }
+    ++layer._paints;
     layer._pieces.clear();
     layer._width = width;
     layer._height = height;
     layer._devicePixelRatio = devicePixelRatio;
-    layer.repainted = true;
     layer.firstPieceInTarget = false;
     _states.push_back({{}, {0, 0, double(width), double(height)}, {}});
 }
 
+LayerCanvas::LayerCanvas(Layer& layer, Survey)
+    : _layer(layer),
+      _devicePixelRatio(layer._devicePixelRatio),
+      _surveying(true),
+      _damage({0, 0, layer._width, layer._height}) {
+    _states.push_back({{}, {0, 0, double(layer._width), double(layer._height)}, {}});
+}
+
 LayerCanvas::~LayerCanvas() = default;
+
+bool LayerCanvas::canRepaintPart(const Layer& layer, int width, int height,
+                                 double devicePixelRatio, const PixelTarget* target) {
+    if (layer._paints == 0 || layer._width != width || layer._height != height ||
+        width > PackedPixelRect::kMost || height > PackedPixelRect::kMost ||
+        layer._devicePixelRatio != devicePixelRatio || layer._pieces.empty()) {
+        return false;
+    }
+    // Pixels kept only in the back buffer are there only if it is given.
+    const Layer::Piece& first = layer._pieces.front();
+    return !first.surface || !first.surface->heldByTarget ||
+           (target != nullptr && target->pixels != nullptr && target->width == width &&
+            target->height == height);
+}
+
+std::optional<std::vector<PixelRect>> LayerCanvas::partToRepaint() const {
+    const std::vector<Layer::Piece>& old = _layer._pieces;
+    if (old.size() != _kinds.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0, child = 0; i < old.size(); ++i) {
+        if (old[i].kind != _kinds[i]) {
+            return std::nullopt;
+        }
+        // A child layer that another takes the place of would leave its
+        // pixels where the compositor no longer looks.
+        if (old[i].kind == Layer::Piece::Kind::child &&
+            old[i].child.lock().get() != _childBoxes[child++]) {
+            return std::nullopt;
+        }
+    }
+    if (_gaveUp) {
+        return std::nullopt;
+    }
+    return _damage.rects();
+}
+
+LayerCanvas::OuterInk LayerCanvas::beginInk(bool fresh) {
+    _fresh += fresh ? 1 : 0;
+    return {std::exchange(_ink, {}), fresh};
+}
+
+LayerCanvas::Ink LayerCanvas::endInk(const OuterInk& outer) {
+    _fresh -= outer.fresh ? 1 : 0;
+    const Ink box{_ink.own, _ink.all.unite(_ink.own)};
+    _ink = {outer.ink.own, outer.ink.all.unite(box.all)};
+    return box;
+}
+
+uint32_t* LayerCanvas::_scratch(int width, int height) {
+    // One for every layer painted in part, as big as the biggest: a
+    // window's worth of memory once, not one for each layer.
+    static std::vector<uint32_t> scratch;
+    scratch.resize(std::max(scratch.size(), size_t(width) * size_t(height)));
+    return scratch.data();
+}
+
+bool LayerCanvas::inPart(const PixelRect& rect) const {
+    return std::any_of(_part->begin(), _part->end(),
+                       [&](const PixelRect& r) { return r.intersects(rect); });
+}
+
+unsigned LayerCanvas::paintNumber() const {
+    return _surveying ? _layer._paints + 1 : _layer._paints;
+}
+
+void LayerCanvas::addDamage(const PixelRect& rect) {
+    if (!_surveying) {
+        return;
+    }
+    _damage.add(rect);
+    // Past about half of the layer, one paint of all of it costs less than
+    // the survey and a paint of the part.
+    _gaveUp = _gaveUp || 2 * double(_damage.area()) > double(_layer._width) * _layer._height;
+}
+
+void LayerCanvas::_addInk(const PixelRect& touched) {
+    _ink.own = _ink.own.unite(touched);
+}
 
 void LayerCanvas::finish() {
     _endPixels();
     _spareSurfaces.clear();
+}
+
+void LayerCanvas::_addPiece(Layer::Piece piece) {
+    _endPiece();
+    if (_surveying) {
+        _kinds.push_back(piece.kind);
+        if (piece.kind == Layer::Piece::Kind::child) {
+            _childBoxes.push_back(piece.child.lock().get());
+        }
+        return;
+    }
+    _layer._pieces.push_back(std::move(piece));
 }
 
 Rect LayerCanvas::_toDevice(const Rect& rect) const {
@@ -258,17 +340,50 @@ void LayerCanvas::_apply(CairoCanvas& canvas, const Op& op) const {
     }
 }
 
-CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCover) {
-    if (!_canvas) {
-        std::unique_ptr<Layer::Surface> surface;
-        if (!_spareSurfaces.empty()) {
-            surface = std::move(_spareSurfaces.back());
-            _spareSurfaces.pop_back();
+std::unique_ptr<Layer::Surface> LayerCanvas::_nextSurface() {
+    if (!_spareSurfaces.empty()) {
+        std::unique_ptr<Layer::Surface> surface = std::move(_spareSurfaces.back());
+        _spareSurfaces.pop_back();
+        return surface;
+    }
+    auto surface = std::make_unique<Layer::Surface>();
+    surface->width = _layer._width;
+    surface->height = _layer._height;
+    return surface;
+}
+
+void LayerCanvas::_startPiece(const PixelRect& opaqueCover) {
+    std::unique_ptr<Layer::Surface> surface = _nextSurface();
+    if (_part != nullptr) {
+        // The pixels outside the part stay; the back buffer holds them
+        // still when it held them before. The part is painted into scratch
+        // pixels of the layer's size, every drawing that reaches into it
+        // whole, and then copied: a clip would make Cairo draw the edges it
+        // cuts a little differently from a paint of the whole layer.
+        if (surface->heldByTarget && _directTarget != nullptr) {
+            _partPixels = _directTarget->pixels;
+            _partStride = _directTarget->stride;
+            _layer.firstPieceInTarget = true;
         } else {
-            surface = std::make_unique<Layer::Surface>();
-            surface->width = _layer._width;
-            surface->height = _layer._height;
+            _partPixels = surface->pixels.data();
+            _partStride = surface->width;
         }
+        _directTarget = nullptr;
+        _pixels = _scratch(_layer._width, _layer._height);
+        _stride = _layer._width;
+        // Only the part's pixels are read back; drawing beyond it leaves
+        // whatever it leaves there.
+        for (const PixelRect& rect : *_part) {
+            clearExcept(_pixels, _stride, rect, opaqueCover);
+        }
+        _canvas = std::make_unique<CairoCanvas>(_pixels, _layer._width, _layer._height, _stride,
+                                                _devicePixelRatio);
+        std::vector<Rect> rects;
+        for (const PixelRect& rect : *_part) {
+            rects.push_back(rect.toRect());
+        }
+        _canvas->limitWholePixelFills(std::move(rects));
+    } else {
         if (_directTarget != nullptr && _layer._pieces.empty() &&
             (!_onlyOverAll || _coversLayer(opaqueCover))) {
             _startInTarget(*surface, opaqueCover);
@@ -279,33 +394,53 @@ CairoCanvas& LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCov
             _startInSurface(*surface, opaqueCover);
         }
         surface->drawn = {};
-        surface->opaque = opaqueCover.intersect({0, 0, _layer._width, _layer._height});
-        _surface = surface.get();
-        for (size_t level = 0; level < _states.size(); ++level) {
-            if (level > 0) {
-                _canvas->save();
-            }
-            for (const Op& op : _states[level].ops) {
-                _apply(*_canvas, op);
-            }
+    }
+    surface->opaque = opaqueCover.intersect({0, 0, _layer._width, _layer._height});
+    _surface = surface.get();
+    for (size_t level = 0; level < _states.size(); ++level) {
+        if (level > 0) {
+            _canvas->save();
         }
-        _layer._pieces.push_back({.kind = Layer::Piece::Kind::pixels,
-                                  .clip = {0, 0, _layer._width, _layer._height},
-                                  .surface = std::move(surface)});
+        for (const Op& op : _states[level].ops) {
+            _apply(*_canvas, op);
+        }
+    }
+    _layer._pieces.push_back({.kind = Layer::Piece::Kind::pixels,
+                              .clip = {0, 0, _layer._width, _layer._height},
+                              .surface = std::move(surface)});
+}
+
+CairoCanvas* LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCover) {
+    const PixelRect touched = PixelRect::outward(bounds).intersect(
+        _clipPixels().intersect({0, 0, _layer._width, _layer._height}));
+    if (_surveying) {
+        if (!_inPiece) {
+            _kinds.push_back(Layer::Piece::Kind::pixels);
+            _inPiece = true;
+        }
+        _addInk(touched);
+        return nullptr;
+    }
+    if (keepsInk()) {
+        _addInk(touched);
+    }
+    if (!_canvas) {
+        _startPiece(opaqueCover);
     }
     // Most drawing lands on a background painted first, already counted.
     const PixelRect& drawn = _surface->drawn;
-    const bool inside = bounds.left >= drawn.left && bounds.top >= drawn.top &&
-                        bounds.right <= drawn.right && bounds.bottom <= drawn.bottom;
+    const bool inside = touched.left >= drawn.left && touched.top >= drawn.top &&
+                        touched.right <= drawn.right && touched.bottom <= drawn.bottom;
     if (!inside || _pendingFill) {
-        const PixelRect touched = PixelRect::outward(bounds).intersect(
-            _clipPixels().intersect({0, 0, _layer._width, _layer._height}));
         _surface->drawn = drawn.unite(touched);
         if (_pendingFill && !_pendingFill->reveal(_pixels, _stride, touched, opaqueCover)) {
             _pendingFill.reset();
         }
     }
-    return *_canvas;
+    if (_part != nullptr && !inPart(touched)) {
+        return nullptr;
+    }
+    return _canvas.get();
 }
 
 bool LayerCanvas::_coversLayer(const PixelRect& opaqueCover) const {
@@ -354,6 +489,7 @@ PixelRect LayerCanvas::_opaqueCover(const Rect& rect, Color color) const {
 }
 
 void LayerCanvas::_endPixels() {
+    _inPiece = false;
     if (_pendingFill) {
         _pendingFill->revealAll(_pixels, _stride);
         _pendingFill.reset();
@@ -362,6 +498,19 @@ void LayerCanvas::_endPixels() {
         _canvas->flush();
         _canvas.reset();
         _surface = nullptr;
+        if (_part != nullptr) {
+            _copyPart();
+        }
+    }
+}
+
+void LayerCanvas::_copyPart() {
+    for (const PixelRect& rect : *_part) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            std::copy(_pixels + size_t(y) * size_t(_stride) + rect.left,
+                      _pixels + size_t(y) * size_t(_stride) + rect.right,
+                      _partPixels + size_t(y) * size_t(_partStride) + rect.left);
+        }
     }
 }
 
@@ -392,14 +541,20 @@ void LayerCanvas::fillRect(const Rect& rect, Color color) {
         // earlier fill any more), and is painted last, wherever the
         // drawing after it leaves it showing.
         _target(_toDevice(rect), cover);
-        _pendingFill = std::make_unique<PendingFill>(color, cover);
+        if (!_surveying) {
+            _pendingFill = std::make_unique<PendingFill>(color, cover, _part);
+        }
         return;
     }
-    _target(_toDevice(rect), cover).fillRect(rect, color);
+    if (CairoCanvas* canvas = _target(_toDevice(rect), cover)) {
+        canvas->fillRect(rect, color);
+    }
 }
 
 void LayerCanvas::fillPath(const Path& path, Color color) {
-    _target(_toDevice(path.bounds())).fillPath(path, color);
+    if (CairoCanvas* canvas = _target(_toDevice(path.bounds()))) {
+        canvas->fillPath(path, color);
+    }
 }
 
 void LayerCanvas::strokePath(const Path& path, Color color, double width) {
@@ -407,8 +562,10 @@ void LayerCanvas::strokePath(const Path& path, Color color, double width) {
     // (10) beyond its corner; past that limit the join is bevelled.
     const double reach = std::isfinite(width) ? width * 5 : 0;
     const Rect b = path.bounds();
-    _target(_toDevice({b.left - reach, b.top - reach, b.right + reach, b.bottom + reach}))
-        .strokePath(path, color, width);
+    const Rect bounds = _toDevice({b.left - reach, b.top - reach, b.right + reach, b.bottom + reach});
+    if (CairoCanvas* canvas = _target(bounds)) {
+        canvas->strokePath(path, color, width);
+    }
 }
 
 void LayerCanvas::drawText(const TextLayout& layout, Offset origin) {
@@ -422,7 +579,9 @@ void LayerCanvas::drawText(const TextLayout& layout, Offset origin) {
     if (bounds.intersect(_states.back().clip).isEmpty()) {
         return;
     }
-    _target(bounds).drawText(layout, origin);
+    if (CairoCanvas* canvas = _target(bounds)) {
+        canvas->drawText(layout, origin);
+    }
 }
 
 void LayerCanvas::drawImage(const Image& image, const Rect& dst) {
@@ -430,11 +589,14 @@ void LayerCanvas::drawImage(const Image& image, const Rect& dst) {
     if (!drawsAnything(image, dst)) {
         return;
     }
-    _endPiece();
-    _layer._pieces.push_back({.kind = Layer::Piece::Kind::image,
-                              .clip = _clipPixels(),
-                              .image = image,
-                              .dst = _toDevice(dst)});
+    const Rect device = _toDevice(dst);
+    if (keepsInk()) {
+        _addInk(PixelRect::outward(device).intersect(_clipPixels()));
+    }
+    _addPiece({.kind = Layer::Piece::Kind::image,
+               .clip = _clipPixels(),
+               .image = image,
+               .dst = device});
 }
 
 void LayerCanvas::blurRect(const Rect& rect, double sigma) {
@@ -444,7 +606,14 @@ void LayerCanvas::blurRect(const Rect& rect, double sigma) {
     if (sigma == 0 || rect.isEmpty()) {
         return;
     }
-    _endPiece();
+    const PixelRect area = PixelRect::nearest(_toDevice(rect));
+    if (keepsInk()) {
+        _addInk(area.intersect(_clipPixels()));
+    }
+    if (_surveying) {
+        _addPiece({.kind = Layer::Piece::Kind::backdrop});
+        return;
+    }
     // A blur that comes back where it was keeps what it computed; whether
     // that is still valid is the compositor's call.
     std::shared_ptr<BackdropCache> cache;
@@ -454,21 +623,20 @@ void LayerCanvas::blurRect(const Rect& rect, double sigma) {
     } else {
         cache = std::make_shared<BackdropCache>();
     }
-    _layer._pieces.push_back({.kind = Layer::Piece::Kind::backdrop,
-                              .clip = _clipPixels(),
-                              .sigma = sigma * _devicePixelRatio,
-                              .area = PixelRect::nearest(_toDevice(rect)),
-                              .cache = std::move(cache)});
+    _addPiece({.kind = Layer::Piece::Kind::backdrop,
+               .clip = _clipPixels(),
+               .sigma = sigma * _devicePixelRatio,
+               .area = area,
+               .cache = std::move(cache)});
 }
 
 void LayerCanvas::addChildLayer(const std::shared_ptr<RenderBox>& child, Offset offset) {
-    _endPiece();
-    const Rect at = _toDevice(Rect::fromOffsetSize(offset, {}));
-    _layer._pieces.push_back({.kind = Layer::Piece::Kind::child,
-                              .clip = _clipPixels(),
-                              .child = child,
-                              .dx = clampToPixels(std::round(at.left)),
-                              .dy = clampToPixels(std::round(at.top))});
+    const PixelRect at = PixelRect::nearest(_toDevice(Rect::fromOffsetSize(offset, {})));
+    _addPiece({.kind = Layer::Piece::Kind::child,
+               .clip = _clipPixels(),
+               .child = child,
+               .dx = at.left,
+               .dy = at.top});
 }
 
 }  // namespace tk

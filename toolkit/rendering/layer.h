@@ -2,40 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/painting/cairo_canvas.h"
 #include "toolkit/painting/image.h"
 #include "toolkit/painting/pixel_storage.h"
+#include "toolkit/rendering/pixel_rect.h"
 
 namespace tk {
 
 class RenderBox;
-
-// Whole physical pixels [left, right) x [top, bottom).
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    static PixelRect outward(const Rect& rect);
-    static PixelRect nearest(const Rect& rect);
-    // The whole pixels inside rect.
-    static PixelRect inward(const Rect& rect);
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return left >= right || top >= bottom; }
-    PixelRect intersect(const PixelRect& o) const;
-    // The smallest rect holding both; an empty rect adds nothing.
-    PixelRect unite(const PixelRect& o) const;
-    bool intersects(const PixelRect& o) const { return !intersect(o).isEmpty(); }
-    bool contains(const PixelRect& o) const { return o.isEmpty() || intersect(o) == o; }
-    PixelRect shift(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    Rect toRect() const { return {double(left), double(top), double(right), double(bottom)}; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // The window's back buffer: ARGB32 premultiplied, stride pixels a row.
 struct PixelTarget {
@@ -98,8 +75,10 @@ public:
     // its first piece covers with an opaque fill or an opaque image.
     PixelRect opaqueArea() const;
 
-    // Whether it was painted again since the compositor last looked at it.
+    // Whether it was painted again since the compositor last looked at it,
+    // all of it or only the pixels of repaintedPart.
     bool repainted = false;
+    std::vector<PixelRect> repaintedPart;
     // Whether its first piece was painted straight into the back buffer in
     // this frame, where the compositor leaves it.
     bool firstPieceInTarget = false;
@@ -119,6 +98,7 @@ private:
     int _width = 0;
     int _height = 0;
     double _devicePixelRatio = 0;
+    unsigned _paints = 0;
     std::vector<Piece> _pieces;
 };
 
@@ -137,9 +117,61 @@ public:
     // only when later pieces go over them. With onlyOverAll, the target
     // holds others' pixels that it may overwrite only with a first piece
     // that covers all of them opaquely; any other goes to the layer.
+    // With part (disjoint rects), the layer's pieces are as before (see
+    // Survey) and only the pixels of part are painted again, over the old
+    // ones.
     LayerCanvas(Layer& layer, int width, int height, double devicePixelRatio,
-                const PixelTarget* target = nullptr, bool onlyOverAll = false);
+                const PixelTarget* target = nullptr, bool onlyOverAll = false,
+                const std::vector<PixelRect>* part = nullptr);
+    // A walk through the boundary's paint that leaves the layer as it is and
+    // paints nothing: it finds the pixels that the boxes painting in a
+    // different way, or at another place, change.
+    struct Survey {};
+    LayerCanvas(Layer& layer, Survey);
     ~LayerCanvas() override;
+
+    // Whether the layer, painted again at this size and ratio into target,
+    // may keep the pixels that did not change.
+    static bool canRepaintPart(const Layer& layer, int width, int height, double devicePixelRatio,
+                               const PixelTarget* target);
+    // After a survey: the part to paint again, if the layer is made of the
+    // same pieces as before and painting it is worth less than all of it.
+    std::optional<std::vector<PixelRect>> partToRepaint() const;
+
+    LayerCanvas* layerCanvas() override { return this; }
+    // Boxes keep what they paint while the layer is surveyed or painted
+    // whole: ownInk, what a box draws itself, and ink, with its children.
+    struct Ink {
+        PixelRect own;
+        PixelRect all;
+    };
+    // What beginInk keeps of the box around.
+    struct OuterInk {
+        Ink ink;
+        bool fresh;
+    };
+    bool keepsInk() const { return _part == nullptr; }
+    bool surveys() const { return _surveying; }
+    // Whether the survey found that too much changed to paint a part, and
+    // walks no further.
+    bool gaveUp() const { return _gaveUp; }
+    // Around a box's paint: starts its ink, then ends it and gives the
+    // ink of the box around it back. Inside a fresh box (new to the layer)
+    // every box is painted.
+    OuterInk beginInk(bool fresh);
+    Ink endInk(const OuterInk& outer);
+    bool insideFresh() const { return _fresh > 0; }
+    // The ink of a child taken as it was.
+    void addChildInk(const PixelRect& ink) { _ink.all = _ink.all.unite(ink); }
+    size_t pieceCount() const { return _surveying ? _kinds.size() : _layer._pieces.size(); }
+    // Whether rect (layer pixels) reaches into the part painted.
+    bool inPart(const PixelRect& rect) const;
+    // Where offset lies in the layer, logically.
+    Offset origin(Offset offset) const { return _states.back().translation + offset; }
+    // Which of the layer's paints this is; one less is the one before.
+    unsigned paintNumber() const;
+    // Pixels that changed since the layer's last paint.
+    void addDamage(const PixelRect& rect);
 
     void save() override;
     void restore() override;
@@ -184,8 +216,14 @@ private:
     // The canvas of the current pixel piece, started when needed; bounds
     // (device pixels) is where the coming drawing may touch, and it paints
     // every pixel of opaqueCover opaquely, which therefore needs no clearing
-    // and no pending fill beneath.
-    CairoCanvas& _target(const Rect& bounds, const PixelRect& opaqueCover = {});
+    // and no pending fill beneath. Null when there is nothing to draw: in a
+    // survey, or outside the part painted again.
+    CairoCanvas* _target(const Rect& bounds, const PixelRect& opaqueCover = {});
+    void _startPiece(const PixelRect& opaqueCover);
+    std::unique_ptr<Layer::Surface> _nextSurface();
+    // Notes drawing within touched (layer pixels) in the current box's ink.
+    void _addInk(const PixelRect& touched);
+    void _addPiece(Layer::Piece piece);
     // Whether rect in color hides everything painted before in this piece.
     bool _coversLayer(const PixelRect& opaqueCover) const;
     // Starts the first piece in the back buffer.
@@ -200,6 +238,20 @@ private:
 
     Layer& _layer;
     double _devicePixelRatio;
+    bool _surveying = false;
+    const std::vector<PixelRect>* _part = nullptr;
+    // Pixels of width x height, shared by the canvases that paint a part.
+    static uint32_t* _scratch(int width, int height);
+    void _copyPart();
+    // A survey's findings: the kinds of pieces the layer would have, the
+    // children among them, and the pixels that change.
+    std::vector<Layer::Piece::Kind> _kinds;
+    std::vector<const RenderBox*> _childBoxes;
+    bool _inPiece = false;
+    bool _gaveUp = false;
+    int _fresh = 0;  // fresh boxes being painted
+    DisjointRects _damage{{}};
+    Ink _ink;
     const PixelTarget* _directTarget = nullptr;  // while the first piece may go there
     bool _onlyOverAll = false;
     std::vector<State> _states;
@@ -211,6 +263,10 @@ private:
     uint32_t* _pixels = nullptr;
     int _stride = 0;
     std::unique_ptr<PendingFill> _pendingFill;
+    // While only part is painted: where the current piece's pixels go from
+    // the scratch pixels it paints in first.
+    uint32_t* _partPixels = nullptr;
+    int _partStride = 0;
 };
 
 }  // namespace tk

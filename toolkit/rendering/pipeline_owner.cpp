@@ -67,6 +67,7 @@ void PipelineOwner::invalidateTarget() {
     // the old back buffer is gone; the root's paint takes that boundary along.
     if (_root && (_root->_heldByTarget() || _frontHeldByTarget)) {
         _root->_needsPaint = true;
+        _root->_paintChange = RenderBox::PaintChange::whole;
         requestPaint(*_root);
     }
     _needsComposite = true;

@@ -47,10 +47,20 @@ void RenderBox::setChildren(std::vector<RenderBoxPtr> children) {
         child->_kept = child->_parent == this;
     }
     bool membersChanged = false;
+    bool reordered = false;
+    auto next = children.begin();
     for (const RenderBoxPtr& old : _children) {
         if (!old->_kept) {
             _drop(*old);
             membersChanged = true;
+            continue;
+        }
+        // The children kept must come in the same order: one painted over
+        // another in a new order changes pixels that neither child changed.
+        next = std::find_if(next, children.end(), [](const RenderBoxPtr& c) { return c->_kept; });
+        reordered = reordered || next == children.end() || *next != old;
+        if (next != children.end()) {
+            ++next;
         }
     }
     for (const RenderBoxPtr& child : children) {
@@ -67,7 +77,11 @@ void RenderBox::setChildren(std::vector<RenderBoxPtr> children) {
         _owner->recordChange(_windowRect());
     }
     _children = std::move(children);
-    markNeedsLayout();
+    if (reordered) {
+        markNeedsLayout();
+    } else {
+        _markNeedsLayout();
+    }
 }
 
 void RenderBox::addChild(RenderBoxPtr child) {
@@ -85,7 +99,7 @@ void RenderBox::removeChild(RenderBox& child) {
     const RenderBoxPtr keepAlive = *it;
     _children.erase(it);
     _drop(child);
-    markNeedsLayout();
+    _markNeedsLayout();
 }
 
 std::vector<RenderBoxPtr> RenderBox::_releaseChildren() {
@@ -99,6 +113,8 @@ void RenderBox::_adopt(RenderBox& child) {
     if (child._parent != nullptr) {
         child._parent->removeChild(child);
     }
+    // Whatever it painted before was not painted here.
+    child._paintedIn = 0;
     setupParentData(child);
     child._parent = this;
     child._redepth(_depth + 1);
@@ -111,6 +127,8 @@ void RenderBox::_drop(RenderBox& child) {
     if (_owner != nullptr && _owner->recordsChanges() && child.hasConstraints()) {
         _owner->recordChange(child._windowRect());
     }
+    // Its pixels go with this box's own painting, which changes.
+    _ownInk = PackedPixelRect(_ownInk.unpacked().unite(child._ink.unpacked()));
     child._parent = nullptr;
     if (child.attached()) {
         child.detach();
@@ -169,12 +187,13 @@ void RenderBox::layout(const BoxConstraints& constraints, bool parentUsesSize) {
     _insideMeasured = measured && !_measuredWith;
     _isRelayoutBoundary =
         (!parentUsesSize || constraints.isTight() || _parent == nullptr) && !_insideMeasured;
-    if (!_needsLayout && _constraints && _constraints->equals(constraints)) {
+    const bool sameConstraints = _constraints && _constraints->equals(constraints);
+    if (!_needsLayout && sameConstraints) {
         return;
     }
     const bool firstLayout = _constraints == nullptr;
     _constraints = constraints.clone();
-    _performLayoutGuarded(firstLayout);
+    _performLayoutGuarded(firstLayout, !sameConstraints);
 }
 
 // A boundary whose last constraints its parent derived from a first,
@@ -197,8 +216,9 @@ void RenderBox::_layoutWithoutResize() {
 // A box whose layout throws is reported and stands as an error box, as big
 // as its constraints allow, until it is laid out again; its parent and its
 // siblings are laid out as usual.
-void RenderBox::_performLayoutGuarded(bool firstLayout) {
+void RenderBox::_performLayoutGuarded(bool firstLayout, bool newConstraints) {
     ++_layoutPass;
+    const Size sizeBefore = _size;
     // A box laid out for the first time is recorded whole, by its parent or
     // here at the root: its children need no record of their own.
     const bool records = _owner != nullptr && _owner->recordsChanges() && !firstLayout;
@@ -215,12 +235,17 @@ void RenderBox::_performLayoutGuarded(bool firstLayout) {
         setSize(errorBoxSize(*_constraints));
     }
     _needsLayout = false;
+    // Laid out again at the same size because something inside it changed,
+    // a box paints as before but for its own drawing and where its
+    // children went (and those that moved say so when they are painted).
+    const bool same = !firstLayout && !newConstraints && !_laidOutForItself && _size == sizeBefore;
+    _laidOutForItself = false;
     if (records) {
         _recordMovedChildren(before);
     } else if (firstLayout && _parent == nullptr && _owner != nullptr && _owner->recordsChanges()) {
         _owner->recordChange(_windowRect());
     }
-    markNeedsPaint();
+    _markNeedsPaint(same ? PaintChange::own : PaintChange::whole);
 }
 
 std::vector<RenderBox::ChildPlace> RenderBox::_childPlaces() const {
@@ -251,12 +276,17 @@ void RenderBox::_recordMovedChildren(const std::vector<ChildPlace>& before) cons
 }
 
 void RenderBox::markNeedsLayout() {
+    _laidOutForItself = true;
+    _markNeedsLayout();
+}
+
+void RenderBox::_markNeedsLayout() {
     if (_needsLayout) {
         return;
     }
     _needsLayout = true;
     if (_parent != nullptr && !_isRelayoutBoundary) {
-        _parent->markNeedsLayout();
+        _parent->_markNeedsLayout();
     } else if (_owner != nullptr) {
         _owner->requestLayout(*this);
     }
@@ -274,12 +304,17 @@ void RenderBox::performLayout() {
 }
 
 void RenderBox::markNeedsPaint() {
+    _markNeedsPaint(PaintChange::whole);
+}
+
+void RenderBox::_markNeedsPaint(PaintChange change) {
+    _paintChange = std::max(_paintChange, change);
     if (_needsPaint) {
         return;
     }
     _needsPaint = true;
     if (!_paintsOwnLayer()) {
-        _parent->markNeedsPaint();
+        _parent->_markNeedsPaint(PaintChange::none);
     } else if (_owner != nullptr && (_parent == nullptr || (_layer && _layer->composited))) {
         // A boundary that is not shown (offstage, say) waits until its
         // parent shows it again, which paints it then.
@@ -299,9 +334,21 @@ void RenderBox::paintChildren(Canvas& canvas, Offset offset) {
 
 void RenderBox::paintChild(RenderBox& child, Canvas& canvas, Offset offset) {
     const Offset at = offset + child.parentData().offset;
-    auto* layers = child.isRepaintBoundary() ? dynamic_cast<LayerCanvas*>(&canvas) : nullptr;
+    LayerCanvas* layers = canvas.layerCanvas();
     if (layers == nullptr) {
         child._paintGuarded(canvas, at);
+        return;
+    }
+    if (layers->gaveUp()) {
+        return;  // the layer is painted whole next
+    }
+    if (!child.isRepaintBoundary()) {
+        if (child._paintsAsBefore(*layers, at)) {
+            layers->addChildInk(child._ink.unpacked());
+            child._paintedIn = layers->paintNumber();
+        } else {
+            child._paintInLayer(*layers, at);
+        }
         return;
     }
     if (!child._hasLayerAt(layers->devicePixelRatio())) {
@@ -331,6 +378,64 @@ void RenderBox::_paintGuarded(Canvas& canvas, Offset offset) {
     _needsPaint = false;
 }
 
+void RenderBox::_paintInLayer(LayerCanvas& canvas, Offset offset) {
+    if (!canvas.keepsInk()) {
+        _paintGuarded(canvas, offset);
+        return;
+    }
+    const PixelRect ownBefore = _ownInk.unpacked();
+    const PixelRect inkBefore = _ink.unpacked();
+    const bool fresh = _paintedIn == 0;
+    const size_t piecesBefore = canvas.pieceCount();
+    // What lies inside a box new to the layer, or changed as a whole (a
+    // clip, say), tells what it paints now only once painted again.
+    const LayerCanvas::OuterInk outer =
+        canvas.beginInk(fresh || _paintChange == PaintChange::whole);
+    _paintGuarded(canvas, offset);
+    const auto [own, ink] = canvas.endInk(outer);
+    _ownInk = PackedPixelRect(own);
+    _ink = PackedPixelRect(ink);
+    _paintsPieces = canvas.pieceCount() != piecesBefore;
+    const Offset at = canvas.origin(offset);
+    if (fresh) {
+        canvas.addDamage(ink);
+    } else if (_paintChange == PaintChange::whole || !_paintedAtSamePlace(at)) {
+        canvas.addDamage(inkBefore);
+        canvas.addDamage(ink);
+    } else if (_paintChange == PaintChange::own) {
+        canvas.addDamage(ownBefore);
+        canvas.addDamage(own);
+    }
+    _paintedAtX = float(at.dx);
+    _paintedAtY = float(at.dy);
+    _paintedIn = canvas.paintNumber();
+    _paintChange = PaintChange::none;
+    // A child painted before and not now (hidden, say) leaves pixels.
+    for (const RenderBoxPtr& child : _children) {
+        if (child->_paintedIn != 0 && child->_paintedIn != _paintedIn &&
+            !child->isRepaintBoundary()) {
+            canvas.addDamage(child->_ink.unpacked());
+            child->_paintedIn = 0;
+        }
+    }
+}
+
+bool RenderBox::_paintsAsBefore(const LayerCanvas& canvas, Offset offset) const {
+    if (_paintsPieces) {
+        return false;  // the layer's pieces must be made again
+    }
+    if (canvas.surveys()) {
+        return !canvas.insideFresh() && !_needsPaint && _paintChange == PaintChange::none &&
+               _paintedIn != 0 && _paintedAtSamePlace(canvas.origin(offset));
+    }
+    return !canvas.keepsInk() && _paintedIn == canvas.paintNumber() &&
+           !canvas.inPart(_ink.unpacked());
+}
+
+bool RenderBox::_paintedAtSamePlace(Offset at) const {
+    return float(at.dx) == _paintedAtX && float(at.dy) == _paintedAtY;
+}
+
 void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target, bool onlyOverAll) {
     if (!_layer) {
         _layer = std::make_unique<Layer>();
@@ -340,9 +445,25 @@ void RenderBox::_paintLayer(double devicePixelRatio, const PixelTarget* target, 
     const auto pixels = [&](double logical) {
         return std::max(1, int(std::ceil(logical * devicePixelRatio)));
     };
-    LayerCanvas canvas(*_layer, pixels(_size.width), pixels(_size.height), devicePixelRatio, target,
-                       onlyOverAll);
-    _paintGuarded(canvas, {});
+    const int width = pixels(_size.width);
+    const int height = pixels(_size.height);
+    // Most paints change a few boxes of a layer: a first walk finds the
+    // pixels they change, without painting, and only those are painted
+    // again, when the layer is otherwise made as before.
+    if (_paintChange != PaintChange::whole &&
+        LayerCanvas::canRepaintPart(*_layer, width, height, devicePixelRatio, target)) {
+        LayerCanvas survey(*_layer, LayerCanvas::Survey{});
+        _paintInLayer(survey, {});
+        if (std::optional<std::vector<PixelRect>> part = survey.partToRepaint()) {
+            LayerCanvas canvas(*_layer, width, height, devicePixelRatio, target, onlyOverAll,
+                               &*part);
+            _paintGuarded(canvas, {});
+            canvas.finish();
+            return;
+        }
+    }
+    LayerCanvas canvas(*_layer, width, height, devicePixelRatio, target, onlyOverAll);
+    _paintInLayer(canvas, {});
     canvas.finish();
 }
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/rendering/pixel_rect.h"
 
 namespace tk {
 
 class Canvas;
 class HitTestResult;
 class Layer;
+class LayerCanvas;
 class PipelineOwner;
 struct HitTestEntry;
 struct PixelTarget;
@@ -124,6 +126,9 @@ protected:
         }
     }
     void setSize(Size size) { _size = size; }
+    // Asks for a layout in which only the children may change (come, go,
+    // move or change): the box's own painting stays as it was.
+    void markNeedsChildLayout() { _markNeedsLayout(); }
 
     virtual bool hitTestChildren(HitTestResult& result, Offset position);
     virtual bool hitTestSelf(Offset position);
@@ -143,8 +148,11 @@ private:
     void _drop(RenderBox& child);
     void _redepth(int depth);
     void _markParentNeedsLayout();
+    // Asks for a new layout without saying that this box itself changed:
+    // a child asked, or children came or went.
+    void _markNeedsLayout();
     void _layoutWithoutResize();
-    void _performLayoutGuarded(bool firstLayout = false);
+    void _performLayoutGuarded(bool firstLayout = false, bool newConstraints = false);
     // Where this box is in the window now.
     Rect _windowRect() const { return Rect::fromOffsetSize(localToGlobal(), _size); }
     // For the pipeline's record of changes: the children's places before a
@@ -158,6 +166,20 @@ private:
     std::vector<ChildPlace> _childPlaces() const;
     void _recordMovedChildren(const std::vector<ChildPlace>& before) const;
     void _paintGuarded(Canvas& canvas, Offset offset);
+    // What changed in this box's own painting since it was last painted.
+    // Its own drawing and the place of its children may change when it is
+    // laid out again at the same size (own); anything else about it may
+    // change everything it paints (whole).
+    enum class PaintChange : unsigned char { none, own, whole };
+    void _markNeedsPaint(PaintChange change);
+    // Paints a box of a layer's own pixels, keeping what it paints there so
+    // that the next paint of the layer knows which pixels changed.
+    void _paintInLayer(LayerCanvas& canvas, Offset offset);
+    // Whether the paint of canvas may take what this box painted last time
+    // as it is, without painting it: it changed nothing, in a survey, or
+    // it lies outside the part painted.
+    bool _paintsAsBefore(const LayerCanvas& canvas, Offset offset) const;
+    bool _paintedAtSamePlace(Offset at) const;
     // Records this boundary's layer anew; the root's may start in target,
     // and so may a boundary in front of the whole window when it covers it
     // (onlyOverAll).
@@ -175,29 +197,43 @@ private:
     RenderBox* _parent = nullptr;
     std::vector<RenderBoxPtr> _children;
     std::unique_ptr<ParentData> _parentData;
-    int _depth = 0;
     PipelineOwner* _owner = nullptr;
 
     std::unique_ptr<BoxConstraints> _constraints;
     Size _size;
-    bool _needsLayout = true;
-    bool _isRelayoutBoundary = false;
     // Counts this box's layouts; _parentPass is the parent's count at this
     // box's latest layout, which tells a second layout in one pass.
     unsigned _layoutPass = 0;
     unsigned _parentPass = 0;
+    int _depth = 0;
+    // Of its latest paint into its repaint boundary's layer: which of the
+    // layer's paints it was (none: not painted there since it came or hid),
+    // what it drew there itself and with its children (layer pixels), and
+    // where it was painted (logical, in the layer). Kept small: every box
+    // has them.
+    unsigned _paintedIn = 0;
     // Of a box laid out more than once in one pass of its parent: the
     // constraints of the first layout and the size it gave, which the parent
     // read; and whether it read the size of the first.
     std::unique_ptr<BoxConstraints> _measuredWith;
     Size _measuredSize;
-    bool _parentReadSize = false;
-    // Laid out inside such a box, at constraints that follow from its measure.
-    bool _insideMeasured = false;
-    bool _needsPaint = true;
+    PackedPixelRect _ownInk;
+    PackedPixelRect _ink;
+    float _paintedAtX = 0;
+    float _paintedAtY = 0;
     std::unique_ptr<Layer> _layer;
-    bool _layoutFailed = false;  // painted as an error box, never hit
-    bool _kept = false;          // scratch mark of setChildren
+    // Flags in bits: every box has them.
+    bool _needsLayout : 1 = true;
+    bool _isRelayoutBoundary : 1 = false;
+    bool _parentReadSize : 1 = false;
+    // Laid out inside such a box, at constraints that follow from its measure.
+    bool _insideMeasured : 1 = false;
+    bool _needsPaint : 1 = true;
+    bool _laidOutForItself : 1 = false;  // markNeedsLayout was called on it
+    bool _paintsPieces : 1 = false;      // child layers, images or blurs
+    bool _layoutFailed : 1 = false;      // painted as an error box, never hit
+    bool _kept : 1 = false;              // scratch mark of setChildren
+    PaintChange _paintChange : 2 = PaintChange::whole;
 };
 
 }  // namespace tk

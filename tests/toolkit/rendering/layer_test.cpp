@@ -95,17 +95,17 @@ TEST(RepaintBoundary, APaintInsideRepaintsAndCompositesOnlyItsLayer) {
     EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{0, 0, 100, 100}}));
 
     inside->recolor(kGreen);
-    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{10, 20, 40, 30}}))
-        << "only the boundary's rectangle changed";
+    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{15, 20, 20, 30}}))
+        << "only the changed box's pixels changed";
     EXPECT_EQ(root->paints, 1) << "the root's layer is kept";
-    EXPECT_EQ(boundary->paints, 2);
+    EXPECT_EQ(boundary->paints, 3) << "a walk to find the changed pixels, then their paint";
     EXPECT_EQ(window.at(16, 21), kGreen.value);
     EXPECT_EQ(window.at(11, 21), kRed.value);
     EXPECT_EQ(window.at(65, 65), kGreen.value) << "the root's content is composited as it was";
 
     beside->recolor(kBlue);
-    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{0, 0, 100, 100}}));
-    EXPECT_EQ(boundary->paints, 2) << "the boundary's layer is composited as it was";
+    EXPECT_EQ(window.frame(), (std::vector<PixelRect>{{60, 60, 70, 70}}));
+    EXPECT_EQ(boundary->paints, 3) << "the boundary's layer is composited as it was";
     EXPECT_EQ(window.at(65, 65), kBlue.value);
     EXPECT_EQ(window.at(16, 21), kGreen.value);
 
@@ -564,6 +564,65 @@ Image picture(uint32_t argb, int side) {
     return {side, side, side,
             std::make_shared<const std::vector<uint32_t>>(size_t(side) * size_t(side), argb),
             argb >> 24 == 0xFF};
+}
+
+// Places patches where they say and paints nothing of its own.
+class Holder : public RenderBox {
+public:
+    // Its patches want other places.
+    void replace() { markNeedsChildLayout(); }
+
+protected:
+    void performLayout() override {
+        for (const RenderBoxPtr& child : children()) {
+            const Rect place = static_cast<const Patch&>(*child).rect;
+            child->layout(BoxConstraints::tight(place.size()));
+            child->parentData().offset = place.topLeft();
+        }
+        setSize(constraints().biggest());
+    }
+};
+
+// A frame repaints the pixels that changed, and those show what a paint of
+// everything shows.
+TEST(RepaintBoundary, AChangeRepaintsOnlyThePixelsItChanged) {
+    using Change = std::function<void(Holder&, Patch& a, Patch& b)>;
+    const struct {
+        const char* name;
+        Change change;
+        std::vector<PixelRect> changed;
+    } cases[] = {
+        {"a patch recoloured", [](Holder&, Patch&, Patch& b) { b.recolor(kGreen); },
+         {{50, 50, 70, 70}}},
+        {"a patch moved by its parent",
+         [](Holder& holder, Patch&, Patch& b) {
+             b.rect = b.rect.shift({20, 0});
+             holder.replace();
+         },
+         {{50, 50, 70, 70}, {70, 50, 90, 70}}},
+        {"a patch taken out",
+         [](Holder& holder, Patch& a, Patch&) { holder.setChildren({a.shared_from_this()}); },
+         {{50, 50, 70, 70}}},
+        {"the patches' order turned",
+         [](Holder& holder, Patch& a, Patch& b) {
+             holder.setChildren({b.shared_from_this(), a.shared_from_this()});
+         },
+         {{0, 0, 100, 100}}},
+    };
+    for (const auto& c : cases) {
+        auto holder = std::make_shared<Holder>();
+        auto a = patch({10, 10, 60, 60}, kRed);
+        auto b = patch({50, 50, 70, 70}, kBlue);
+        holder->setChildren({a, b});
+        Window window(holder);
+        window.frame();
+        c.change(*holder, *a, *b);
+        EXPECT_EQ(window.frame(), c.changed) << c.name;
+        const std::vector<uint32_t> shown = window.pixels;
+        holder->markNeedsPaint();
+        window.frame();
+        EXPECT_EQ(window.pixels, shown) << c.name << ": not what a paint of everything shows";
+    }
 }
 
 // A layer over the whole window that covers what lies beneath it, partly or
