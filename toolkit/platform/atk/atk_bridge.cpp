@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <map>
 #include <string>
 #include <utility>
 
 #include "toolkit/core/errors.h"
-#include "toolkit/platform/atk/key_snooping.h"
+#include "toolkit/platform/atk/atk_util.h"
 #include "toolkit/widgets/binding.h"
 
 namespace tk {
@@ -46,68 +45,9 @@ AtkRole atkRoleOf(SemanticsRole role) {
     return ATK_ROLE_UNKNOWN;
 }
 
-// ATK leaves the global side to the toolkit: the root object, and event
-// listeners that the bridge adds by "toolkit:Type:signal" and that become
-// emission hooks of the signal of that GObject type.
-struct Listener {
-    guint signal;
-    gulong hook;
-};
-std::map<guint, Listener>& listeners() {
-    static std::map<guint, Listener> all;
-    return all;
-}
-
-guint addGlobalEventListener(GSignalEmissionHook listener, const gchar* eventType) {
-    gchar** parts = g_strsplit(eventType, ":", 3);
-    guint id = 0;
-    if (g_strv_length(parts) == 3) {
-        const GType type = g_type_from_name(parts[1]);
-        const guint signal = type == 0 ? 0 : g_signal_lookup(parts[2], type);
-        if (signal != 0) {
-            static guint lastId = 0;
-            id = ++lastId;
-            listeners()[id] = {signal,
-                               g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr)};
-        }
-    }
-    g_strfreev(parts);
-    return id;
-}
-
-void removeGlobalEventListener(guint id) {
-    const auto found = listeners().find(id);
-    if (found != listeners().end()) {
-        g_signal_remove_emission_hook(found->second.signal, found->second.hook);
-        listeners().erase(found);
-    }
-}
-
+// The application object, which stands for the process on the bus.
 AtkObject* root() {
     return theRoot;
-}
-
-const gchar* toolkitName() {
-    return "tk";
-}
-
-const gchar* toolkitVersion() {
-    return "1.0";
-}
-
-void installUtil() {
-    static const bool installed = [] {
-        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
-        util->add_global_event_listener = addGlobalEventListener;
-        util->remove_global_event_listener = removeGlobalEventListener;
-        util->add_key_event_listener = addKeySnooper;
-        util->remove_key_event_listener = removeKeySnooper;
-        util->get_root = root;
-        util->get_toolkit_name = toolkitName;
-        util->get_toolkit_version = toolkitVersion;
-        return true;
-    }();
-    (void)installed;
 }
 
 // The states a node's update may flip, with how each is read.
@@ -178,7 +118,7 @@ AtkBridge::AtkBridge(SemanticsTree& tree, EventLoop& loop, Options options)
     if (theBridge != nullptr) {
         throw StateError("An accessibility bridge is running already.");
     }
-    installUtil();
+    installAtkUtil(root);
     _application = makeAccessibleObject(*this, kApplicationId);
     atk_object_set_role(_application, ATK_ROLE_APPLICATION);
     atk_object_set_name(_application, _options.applicationName.c_str());

@@ -1,4 +1,4 @@
-#include "toolkit/platform/atk/key_snooping.h"
+#include "toolkit/platform/atk/atk_util.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>
@@ -14,14 +14,78 @@ namespace {
 
 using Key = KeyEvent::Key;
 
+// What ATK added, by the ids it was given.
+template <typename Entry>
+struct Registry {
+    std::map<guint, Entry> entries;
+    guint lastId = 0;
+
+    guint add(Entry entry) {
+        entries[++lastId] = entry;
+        return lastId;
+    }
+};
+
+template <typename Entry>
+Registry<Entry>& registry() {
+    static Registry<Entry> all;
+    return all;
+}
+
+struct EventListener {
+    guint signal;
+    gulong hook;
+};
+
+guint addGlobalEventListener(GSignalEmissionHook listener, const gchar* eventType) {
+    gchar** parts = g_strsplit(eventType, ":", 3);
+    guint id = 0;
+    if (g_strv_length(parts) == 3) {
+        const GType type = g_type_from_name(parts[1]);
+        const guint signal = type == 0 ? 0 : g_signal_lookup(parts[2], type);
+        if (signal != 0) {
+            id = registry<EventListener>().add(
+                {signal, g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr)});
+        }
+    }
+    g_strfreev(parts);
+    return id;
+}
+
+void removeGlobalEventListener(guint id) {
+    auto& entries = registry<EventListener>().entries;
+    const auto found = entries.find(id);
+    if (found != entries.end()) {
+        g_signal_remove_emission_hook(found->second.signal, found->second.hook);
+        entries.erase(found);
+    }
+}
+
 struct Snooper {
     AtkKeySnoopFunc listener;
     gpointer data;
 };
 
-std::map<guint, Snooper>& snoopers() {
-    static std::map<guint, Snooper> all;
-    return all;
+guint addKeySnooper(AtkKeySnoopFunc listener, gpointer data) {
+    return registry<Snooper>().add({listener, data});
+}
+
+void removeKeySnooper(guint id) {
+    registry<Snooper>().entries.erase(id);
+}
+
+AtkObject* (*theRoot)() = nullptr;
+
+AtkObject* rootObject() {
+    return theRoot();
+}
+
+const gchar* toolkitName() {
+    return "tk";
+}
+
+const gchar* toolkitVersion() {
+    return "1.0";
 }
 
 // X's name of a key, as screen readers know keys; its text where it types
@@ -100,18 +164,24 @@ guint modifiersOf(const KeyEvent& event) {
 
 }  // namespace
 
-guint addKeySnooper(AtkKeySnoopFunc listener, gpointer data) {
-    static guint lastId = 0;
-    snoopers()[++lastId] = {listener, data};
-    return lastId;
-}
-
-void removeKeySnooper(guint id) {
-    snoopers().erase(id);
+void installAtkUtil(AtkObject* (*root)()) {
+    theRoot = root;
+    static const bool installed = [] {
+        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+        util->add_global_event_listener = addGlobalEventListener;
+        util->remove_global_event_listener = removeGlobalEventListener;
+        util->add_key_event_listener = addKeySnooper;
+        util->remove_key_event_listener = removeKeySnooper;
+        util->get_root = rootObject;
+        util->get_toolkit_name = toolkitName;
+        util->get_toolkit_version = toolkitVersion;
+        return true;
+    }();
+    (void)installed;
 }
 
 bool snoopKey(const KeyEvent& event) {
-    if (snoopers().empty()) {
+    if (registry<Snooper>().entries.empty()) {
         return false;
     }
     const KeySym sym = keySymOf(event);
@@ -130,7 +200,7 @@ bool snoopKey(const KeyEvent& event) {
     };
     // A copy: a listener may remove itself or others.
     std::vector<Snooper> listeners;
-    for (const auto& [id, snooper] : snoopers()) {
+    for (const auto& [id, snooper] : registry<Snooper>().entries) {
         listeners.push_back(snooper);
     }
     bool taken = false;
