@@ -162,5 +162,28 @@ TEST(DockingTest, ContentKeepsItsStateWhileItsPanelKeepsItsPlace) {
     tester.pumpWidget(tk::SizedBox::shrink());
 }
 
+// A change of the layout elsewhere leaves a panel's tab as it was (under the
+// pointer, even its highlight stays) but replaces the panel by a clone: the
+// tab, dragged then, still moves it.
+TEST(DockingTest, ATabKeptThroughRebuildsDropsItsPanel) {
+    auto layout = std::make_shared<DockingLayout>(
+        test::row({panel("A"), panel("B"), panel("C"), panel("D")}));
+    tk::WidgetTester tester({900, 300});
+    tester.pumpWidget(
+        std::make_shared<tk::WidgetsApp>(std::make_shared<Docking>(layout, true, true, true)));
+    const tk::Offset from = tester.centerOf(tk::find::text("A"));
+    tester.moveTo(from);
+    layout->removeItem(test::findItem(*layout, "D"));
+    tester.pump();
+
+    tester.down(from);
+    tester.moveTo(from + tk::Offset{20, 0});
+    tester.moveTo({880, 150});
+    tester.up();
+    EXPECT_EQ(test::describe(*layout), "Row(B, C, A)");
+    EXPECT_TRUE(tester.errors().empty());
+    tester.pumpWidget(tk::SizedBox::shrink());
+}
+
 }  // namespace
 }  // namespace dock
