@@ -213,7 +213,8 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
     switch (event.kind) {
         case PointerEventKind::down: {
             _updateTreeForInput();
-            std::vector<HitTestEntry> path = hitTest(event.position).path();
+            const HitTestResult hit = hitTest(event.position);
+            const std::vector<HitTestEntry>& path = hit.path();
             if (_pipeline.changedSinceShown(event.position)) {
                 // What lies there now is not what the user saw and aimed
                 // at (a dialog uncovered by the first click of a double
@@ -257,7 +258,8 @@ void WidgetsBinding::handlePointerEvent(const PointerEvent& event) {
         }
         case PointerEventKind::hover: {
             _updateTreeForInput();
-            const std::vector<HitTestEntry> path = hitTest(event.position).path();
+            const HitTestResult hit = hitTest(event.position);
+            const std::vector<HitTestEntry>& path = hit.path();
             _dispatch(event, path);
             if (mouse) {
                 _mouseTracker.update(event, path);
