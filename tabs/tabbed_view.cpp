@@ -58,7 +58,8 @@ public:
         if (options.tabsAreaButtonsBuilder) {
             areaButtons = options.tabsAreaButtonsBuilder(context, int(controller.tabs().size()));
         }
-        const bool unchanged = _built && _showsTheSame(controller, areaButtons);
+        const bool unchanged = _built && !_controllerChanged && !_partsOutdated &&
+                               _showsTheSame(controller, areaButtons);
         TabbedViewData::Fields fields{
             .controller = options.controller,
             .onTabClose = options.onTabClose,
@@ -82,6 +83,8 @@ public:
         if (unchanged) {
             return _built;
         }
+        _partsOutdated = _controllerChanged;
+        _controllerChanged = false;
         _shownTabs = controller.tabs();
         _shownSelection = controller.selectedIndex();
         _shownMenuOpen = !_menuItems->empty();
@@ -110,7 +113,10 @@ private:
         // The rebuild is asked for first, so that a callback that throws
         // still leaves the view showing what its controller holds. In place:
         // the parts built from the old data see the menu closed too.
-        setState([this] { _menuItems->clear(); });
+        setState([this] {
+            _menuItems->clear();
+            _controllerChanged = true;
+        });
         const std::optional<int> selectedIndex = widget().options.controller->selectedIndex();
         if (selectedIndex != _lastSelectedIndex) {
             _lastSelectedIndex = selectedIndex;
@@ -186,6 +192,13 @@ private:
     TabList _shownTabs;
     std::optional<int> _shownSelection;
     bool _shownMenuOpen = false;
+    // A tab or the selection changed under the widget that made the
+    // controller: the parts built for that change come from the old widget,
+    // whose callbacks may expect the tabs as they were (a tab wrapper that
+    // finds the tab's panel by its index), so the next widget builds them
+    // anew.
+    bool _controllerChanged = false;
+    bool _partsOutdated = false;
     std::shared_ptr<MenuItemList> _menuItems = std::make_shared<MenuItemList>();
     tk::ListenerHandle _subscription = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -19,20 +19,27 @@ constexpr double kLeastMiddle = 30;
 constexpr tk::Color kHighlight{0x80000000};
 
 // The panel a drag carries, as the layout holds it now. A tab kept through
-// rebuilds of its view carries the panel as it was when the tab was built;
-// the layout has since replaced it by a clone, which shares its buttons list.
-// Null when the panel is no longer in the layout.
+// rebuilds of its view carries the panel as it was when the tab was built:
+// the layout has since replaced it by a clone, which shares its buttons list,
+// or the application has given the view a new tree, whose panel shows the
+// same content. A panel that belongs to no layout, or that the layout does
+// not show in either form, is carried as it is.
 DraggedItem currentPanel(const DockingLayout& layout, const DraggedItem& dragged) {
-    if (!dragged || !dragged->disposed()) {
+    if (!dragged || dragged->layoutId() == layout.id() ||
+        (dragged->layoutId() == -1 && !dragged->disposed())) {
         return dragged;
     }
+    DraggedItem sameContent;
     for (const std::shared_ptr<DockingArea>& area : layout.layoutAreas()) {
         auto item = std::dynamic_pointer_cast<DockingItem>(area);
         if (item && item->buttons == dragged->buttons) {
             return item;
         }
+        if (item && !sameContent && item->content == dragged->content) {
+            sameContent = std::move(item);
+        }
     }
-    return nullptr;
+    return sameContent ? sameContent : dragged;
 }
 
 // One drop zone of a DropWidget.

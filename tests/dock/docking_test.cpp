@@ -162,27 +162,43 @@ TEST(DockingTest, ContentKeepsItsStateWhileItsPanelKeepsItsPlace) {
     tester.pumpWidget(tk::SizedBox::shrink());
 }
 
-// A change of the layout elsewhere leaves a panel's tab as it was (under the
-// pointer, even its highlight stays) but replaces the panel by a clone: the
-// tab, dragged then, still moves it.
+// A change of the layout elsewhere, and an application that gives the view a
+// new tree of the same contents, leave a panel's tab as it was (under the
+// pointer, even its highlight stays) but show the panel through another item:
+// the tab, dragged then, still moves the panel the view shows.
 TEST(DockingTest, ATabKeptThroughRebuildsDropsItsPanel) {
-    auto layout = std::make_shared<DockingLayout>(
-        test::row({panel("A"), panel("B"), panel("C"), panel("D")}));
-    tk::WidgetTester tester({900, 300});
-    tester.pumpWidget(
-        std::make_shared<tk::WidgetsApp>(std::make_shared<Docking>(layout, true, true, true)));
-    const tk::Offset from = tester.centerOf(tk::find::text("A"));
-    tester.moveTo(from);
-    layout->removeItem(test::findItem(*layout, "D"));
-    tester.pump();
+    for (const bool newTree : {false, true}) {
+        SCOPED_TRACE(newTree ? "a new tree" : "a change elsewhere");
+        auto layout = std::make_shared<DockingLayout>(
+            test::row({panel("A"), panel("B"), panel("C"), panel("D")}));
+        tk::WidgetTester tester({900, 300});
+        const auto show = [&] {
+            tester.pumpWidget(std::make_shared<tk::WidgetsApp>(
+                std::make_shared<Docking>(layout, true, true, true)));
+        };
+        show();
+        const tk::Offset from = tester.centerOf(tk::find::text("A"));
+        tester.moveTo(from);
+        layout->removeItem(test::findItem(*layout, "D"));
+        if (newTree) {
+            std::vector<std::shared_ptr<DockingArea>> items;
+            for (const char* name : {"A", "B", "C"}) {
+                items.push_back(
+                    std::make_shared<DockingItem>(test::findItem(*layout, name)->content, name));
+            }
+            layout = std::make_shared<DockingLayout>(test::row(items));
+            show();
+        }
+        tester.pump();
 
-    tester.down(from);
-    tester.moveTo(from + tk::Offset{20, 0});
-    tester.moveTo({880, 150});
-    tester.up();
-    EXPECT_EQ(test::describe(*layout), "Row(B, C, A)");
-    EXPECT_TRUE(tester.errors().empty());
-    tester.pumpWidget(tk::SizedBox::shrink());
+        tester.down(from);
+        tester.moveTo(from + tk::Offset{20, 0});
+        tester.moveTo({880, 150});
+        tester.up();
+        EXPECT_EQ(test::describe(*layout), "Row(B, C, A)");
+        EXPECT_TRUE(tester.errors().empty());
+        tester.pumpWidget(tk::SizedBox::shrink());
+    }
 }
 
 }  // namespace
