@@ -155,7 +155,7 @@ LayerCanvas::LayerCanvas(Layer& layer, int width, int height, double devicePixel
     layer._height = height;
     layer._devicePixelRatio = devicePixelRatio;
     layer.firstPieceInTarget = false;
-    _states.push_back({{}, {0, 0, double(width), double(height)}, {}});
+    _states.push_back({{}, {0, 0, double(width), double(height)}, {}, {0, 0, width, height}});
 }
 
 LayerCanvas::LayerCanvas(Layer& layer, Survey)
@@ -163,14 +163,18 @@ LayerCanvas::LayerCanvas(Layer& layer, Survey)
       _devicePixelRatio(layer._devicePixelRatio),
       _surveying(true),
       _damage({0, 0, layer._width, layer._height}) {
-    _states.push_back({{}, {0, 0, double(layer._width), double(layer._height)}, {}});
+    _states.push_back({{},
+                       {0, 0, double(layer._width), double(layer._height)},
+                       {},
+                       {0, 0, layer._width, layer._height}});
 }
 
 LayerCanvas::~LayerCanvas() = default;
 
 bool LayerCanvas::canRepaintPart(const Layer& layer, int width, int height,
                                  double devicePixelRatio, const PixelTarget* target) {
-    if (layer._paints == 0 || layer._width != width || layer._height != height ||
+    if (layer._paints == 0 || layer._paints == layer._paintAfterSurveyGaveUp ||
+        layer._width != width || layer._height != height ||
         width > PackedPixelRect::kMost || height > PackedPixelRect::kMost ||
         layer._devicePixelRatio != devicePixelRatio || layer._pieces.empty()) {
         return false;
@@ -182,7 +186,7 @@ bool LayerCanvas::canRepaintPart(const Layer& layer, int width, int height,
             target->height == height);
 }
 
-std::optional<std::vector<PixelRect>> LayerCanvas::partToRepaint() const {
+std::optional<std::vector<PixelRect>> LayerCanvas::partToRepaint() {
     const std::vector<Layer::Piece>& old = _layer._pieces;
     if (old.size() != _kinds.size()) {
         return std::nullopt;
@@ -199,6 +203,7 @@ std::optional<std::vector<PixelRect>> LayerCanvas::partToRepaint() const {
         }
     }
     if (_gaveUp) {
+        _layer._paintAfterSurveyGaveUp = _layer._paints + 1;
         return std::nullopt;
     }
     return _damage.rects();
@@ -243,6 +248,12 @@ void LayerCanvas::addDamage(const PixelRect& rect) {
     _gaveUp = _gaveUp || 2 * double(_damage.area()) > double(_layer._width) * _layer._height;
 }
 
+PixelRect LayerCanvas::layerPixels(const Rect& rect) const {
+    return PixelRect::outward({rect.left * _devicePixelRatio, rect.top * _devicePixelRatio,
+                               rect.right * _devicePixelRatio, rect.bottom * _devicePixelRatio})
+        .intersect({0, 0, _layer._width, _layer._height});
+}
+
 void LayerCanvas::_addInk(const PixelRect& touched) {
     _ink.own = _ink.own.unite(touched);
 }
@@ -271,7 +282,7 @@ Rect LayerCanvas::_toDevice(const Rect& rect) const {
 }
 
 PixelRect LayerCanvas::_clipPixels() const {
-    return PixelRect::outward(_states.back().clip);
+    return _states.back().clipPixels;
 }
 
 void LayerCanvas::save() {
@@ -308,6 +319,8 @@ void LayerCanvas::translate(Offset offset) {
 void LayerCanvas::clipRect(const Rect& rect) {
     State& state = _states.back();
     state.clip = state.clip.intersect(_toDevice(rect));
+    state.clipPixels =
+        PixelRect::outward(state.clip).intersect({0, 0, _layer._width, _layer._height});
     state.ops.push_back({.kind = Op::Kind::clipRect, .rect = rect});
     if (_canvas) {
         _canvas->clipRect(rect);
@@ -320,6 +333,8 @@ void LayerCanvas::clipRRect(const Rect& rect, double radius) {
     }
     State& state = _states.back();
     state.clip = state.clip.intersect(_toDevice(rect));
+    state.clipPixels =
+        PixelRect::outward(state.clip).intersect({0, 0, _layer._width, _layer._height});
     state.ops.push_back({.kind = Op::Kind::clipRRect, .rect = rect, .radius = radius});
     if (_canvas) {
         _canvas->clipRRect(rect, radius);
@@ -411,8 +426,7 @@ void LayerCanvas::_startPiece(const PixelRect& opaqueCover) {
 }
 
 CairoCanvas* LayerCanvas::_target(const Rect& bounds, const PixelRect& opaqueCover) {
-    const PixelRect touched = PixelRect::outward(bounds).intersect(
-        _clipPixels().intersect({0, 0, _layer._width, _layer._height}));
+    const PixelRect touched = PixelRect::outward(bounds).intersect(_clipPixels());
     if (_surveying) {
         if (!_inPiece) {
             _kinds.push_back(Layer::Piece::Kind::pixels);

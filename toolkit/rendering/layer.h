@@ -99,6 +99,9 @@ private:
     int _height = 0;
     double _devicePixelRatio = 0;
     unsigned _paints = 0;
+    // The paint that followed a survey that gave up; the next one does
+    // without: a layer that changed that much once is likely to again.
+    unsigned _paintAfterSurveyGaveUp = 0;
     std::vector<Piece> _pieces;
 };
 
@@ -136,7 +139,7 @@ public:
                                const PixelTarget* target);
     // After a survey: the part to paint again, if the layer is made of the
     // same pieces as before and painting it is worth less than all of it.
-    std::optional<std::vector<PixelRect>> partToRepaint() const;
+    std::optional<std::vector<PixelRect>> partToRepaint();
 
     LayerCanvas* layerCanvas() override { return this; }
     // Boxes keep what they paint while the layer is surveyed or painted
@@ -172,6 +175,8 @@ public:
     unsigned paintNumber() const;
     // Pixels that changed since the layer's last paint.
     void addDamage(const PixelRect& rect);
+    // The layer's pixels under rect, logical in the layer.
+    PixelRect layerPixels(const Rect& rect) const;
 
     void save() override;
     void restore() override;
@@ -204,6 +209,9 @@ private:
         Offset translation;  // logical
         Rect clip;           // device pixels; rounded clips by their bounds
         std::vector<Op> ops;
+        // The whole pixels clip touches within the layer, asked for by
+        // every drawing.
+        PixelRect clipPixels;
     };
 
     // A fill that covers the whole layer opaquely, painted only where the

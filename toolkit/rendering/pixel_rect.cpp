@@ -9,8 +9,13 @@ namespace {
 // Far enough for any window, small enough for int arithmetic.
 constexpr double kPixelLimit = 0x1p29;
 
+// Compared, not std::fmin and std::fmax, which are calls for every drawing;
+// not a number goes to the lower limit, as with those.
 int clampToPixels(double v) {
-    return int(std::fmin(std::fmax(v, -kPixelLimit), kPixelLimit));
+    if (!(v > -kPixelLimit)) {
+        return int(-kPixelLimit);
+    }
+    return int(v < kPixelLimit ? v : kPixelLimit);
 }
 
 }  // namespace

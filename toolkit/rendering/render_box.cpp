@@ -386,6 +386,16 @@ void RenderBox::_paintInLayer(LayerCanvas& canvas, Offset offset) {
     const PixelRect ownBefore = _ownInk.unpacked();
     const PixelRect inkBefore = _ink.unpacked();
     const bool fresh = _paintedIn == 0;
+    const Offset at = canvas.origin(offset);
+    const bool moved = !fresh && !_paintedAtSamePlace(at);
+    // Told before the children are walked, so that a survey that finds too
+    // much changed gives up early: a new box changes about its own box at
+    // least, one changed as a whole what it covered.
+    if (fresh) {
+        canvas.addDamage(canvas.layerPixels(Rect::fromOffsetSize(at, _size)));
+    } else if (moved || _paintChange == PaintChange::whole) {
+        canvas.addDamage(inkBefore);
+    }
     const size_t piecesBefore = canvas.pieceCount();
     // What lies inside a box new to the layer, or changed as a whole (a
     // clip, say), tells what it paints now only once painted again.
@@ -396,11 +406,7 @@ void RenderBox::_paintInLayer(LayerCanvas& canvas, Offset offset) {
     _ownInk = PackedPixelRect(own);
     _ink = PackedPixelRect(ink);
     _paintsPieces = canvas.pieceCount() != piecesBefore;
-    const Offset at = canvas.origin(offset);
-    if (fresh) {
-        canvas.addDamage(ink);
-    } else if (_paintChange == PaintChange::whole || !_paintedAtSamePlace(at)) {
-        canvas.addDamage(inkBefore);
+    if (fresh || moved || _paintChange == PaintChange::whole) {
         canvas.addDamage(ink);
     } else if (_paintChange == PaintChange::own) {
         canvas.addDamage(ownBefore);
