@@ -1,5 +1,6 @@
 #include "dock/docking.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dock/docking_drag.h"
@@ -60,7 +61,48 @@ public:
 private:
     void _subscribe(std::shared_ptr<DockingLayout> layout) {
         _layout = std::move(layout);
-        _layoutSubscription = _layout->addListener([this] { _forceRebuild(); });
+        _shownMaximized = _layout->maximizedArea();
+        _layoutSubscription = _layout->addListener([this] { _onLayoutChange(); });
+    }
+
+    void _onLayoutChange() {
+        if (_layout->maximizedArea() != _shownMaximized) {
+            _shownMaximized = _layout->maximizedArea();
+            _carryFocus();
+        }
+        _forceRebuild();
+    }
+
+    // A maximize or a restore unmounts the panels it hides, and whatever had
+    // the focus in them: the focus goes to the panel shown alone, and a
+    // restore gives it back to what had it before the maximize, once that is
+    // built again.
+    void _carryFocus() {
+        tk::FocusManager* manager = _scope->manager();
+        tk::FocusNode* focused = manager == nullptr ? nullptr : manager->primaryFocus();
+        if (focused == nullptr || !_scope->contains(*focused)) {
+            return;
+        }
+        if (const void* shown = _shownPanel()) {
+            _focusBeforeMaximize = focused->identity;
+            manager->passFocus(shown);
+        } else if (_focusBeforeMaximize != nullptr) {
+            manager->passFocus(_focusBeforeMaximize);
+            _focusBeforeMaximize = nullptr;
+        }
+    }
+
+    // The content of the panel a maximize shows, as its tab strip knows it.
+    const void* _shownPanel() const {
+        if (auto item = std::dynamic_pointer_cast<DockingItem>(_shownMaximized)) {
+            return item->content.get();
+        }
+        auto group = std::dynamic_pointer_cast<DockingTabs>(_shownMaximized);
+        if (!group || group->children().empty()) {
+            return nullptr;
+        }
+        const int last = int(group->children().size()) - 1;
+        return group->children()[size_t(std::clamp(group->selectedIndex, 0, last))]->content.get();
     }
 
     void _forceRebuild() { setState(); }
@@ -112,6 +154,9 @@ private:
     }
 
     std::shared_ptr<DockingLayout> _layout;
+    std::shared_ptr<DropArea> _shownMaximized;
+    // The identity of what had the focus when the shown panel was maximized.
+    const void* _focusBeforeMaximize = nullptr;
     tk::ListenerHandle _layoutSubscription = 0;
     tk::ListenerHandle _dragSubscription = 0;
 };

@@ -27,6 +27,7 @@
 #include "toolkit/controls/progress_indicator.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/rendering/paragraph.h"
+#include "toolkit/semantics/semantics_tree.h"
 #include "toolkit/testing/widget_tester.h"
 #include "toolkit/widgets/basic.h"
 #include "toolkit/widgets/text.h"
@@ -1188,6 +1189,43 @@ TEST(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) 
     tester.pump();
     page(true);
     EXPECT_EQ(maximized(), "none");
+    EXPECT_TRUE(tester.errors().empty());
+
+    tester.pumpWidget(tk::SizedBox::shrink());
+    webview::setPluginMessenger(nullptr);
+}
+
+// A maximize that hides the focused address field hands the focus to the
+// maximized panel's tab strip; the restore gives it back to the field.
+TEST(WorkspaceBrowserTest, TheFocusFollowsAMaximizeAndComesBackOnRestore) {
+    tk::WidgetTester tester({1280, 800});
+    tk::BinaryMessenger messenger{tester.loop()};
+    webview::setPluginMessenger(&messenger);
+    const int64_t textureId = tester.binding().textures().registerTexture();
+    ScriptedNativeSide native(messenger, textureId);
+    tester.pumpWidget(std::make_shared<MyApp>());
+    tester.pump();
+    tk::SemanticsTree tree{tester.binding(), "Workspace"};
+    const auto focused = [&]() -> std::string {
+        const std::optional<int> id = tree.focusedId();
+        return id ? toString(tree.node(*id)->properties.role) + " " +
+                        tree.node(*id)->properties.name
+                  : "nothing";
+    };
+    const std::shared_ptr<dock::DockingLayout> layout =
+        static_cast<const dock::Docking&>(tester.findOne(find::byType<dock::Docking>()).widget())
+            .layout;
+    tester.tap(find::byType<tk::TextField>());
+    const std::string field = focused();
+    ASSERT_EQ(field.rfind("entry", 0), 0u) << field;
+
+    layout->maximizeDockingItem(itemNamed(*layout, "6"));
+    tester.pump();
+    EXPECT_EQ(focused(), "pageTab 6");
+    EXPECT_NE(tester.binding().focus().primaryFocus(), nullptr);
+    layout->restore();
+    tester.pump();
+    EXPECT_EQ(focused(), field);
     EXPECT_TRUE(tester.errors().empty());
 
     tester.pumpWidget(tk::SizedBox::shrink());

@@ -71,6 +71,12 @@ public:
         // A stop of Tab traversal.
         _focus->traversalRect = [this] { return windowRectOf(context()); };
         attachFocus(*_focus, context());
+        // A field built anew for the text of one that had the focus (its
+        // panel moved, or shown again after a maximize) takes it back.
+        if (widget().options.controller && _focus->identity == nullptr) {
+            _focus->identity = widget().options.controller.get();
+            _afterFrame([this] { _reclaimFocus(); });
+        }
         if (widget().options.autofocus) {
             // After the frame that lays the field out, so that the input
             // method learns where its caret is.
@@ -372,6 +378,14 @@ private:
     }
 
     // Runs callback after the next frame unless the field is gone by then.
+    void _reclaimFocus() {
+        const FocusManager* manager =
+            _focus->scope() == nullptr ? nullptr : _focus->scope()->manager();
+        if (manager != nullptr && manager->lostFocus() == _focus->identity) {
+            requestFocus(*_focus, context());
+        }
+    }
+
     void _afterFrame(std::function<void()> callback) {
         context().binding().addPostFrameCallback(
             [alive = std::weak_ptr<bool>(_alive), callback = std::move(callback)] {

@@ -81,6 +81,11 @@ void FocusManager::giveUpFocus(FocusNode& node) {
     }
 }
 
+void FocusManager::passFocus(const void* identity) {
+    setFocus(nullptr);
+    _lost = identity;
+}
+
 bool FocusManager::isModal(const FocusScopeNode& scope) const {
     return std::any_of(_modals.begin(), _modals.end(),
                        [&](const Modal& modal) { return modal.scope == &scope; });

@@ -47,6 +47,10 @@ public:
     // The focused node lets the focus go as if it had gone itself: what it
     // stood for is no longer shown by it (a strip whose tab was dragged out).
     void giveUpFocus(FocusNode& node);
+    // The focus leaves whatever has it for the node built next for identity:
+    // a view about to show another thing in place of the focused one (a
+    // maximized panel) hands it over.
+    void passFocus(const void* identity);
 
     // Tab order: forward or backward through the active scope's stops,
     // round at the ends. False when it has none.
