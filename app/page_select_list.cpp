@@ -298,21 +298,24 @@ private:
         auto rows = std::make_shared<const std::vector<Row>>(rowsOf(request));
         auto list = std::make_shared<std::weak_ptr<tk::Route>>();
         auto route = std::make_shared<tk::ModalRoute>(
-            [rows, control, list, id = request.id,
-             controller = widget().controller](tk::BuildContext&) {
-                auto view = std::make_shared<SelectList>(
-                    rows, [list, id, controller](int64_t option) {
-                        if (const auto route = list->lock(); route && route->isCurrent()) {
-                            route->navigator()->pop();
-                            controller->pickSelectItem(id, option);
-                        }
-                    });
+            [rows, control, list](tk::BuildContext&) {
+                auto view = std::make_shared<SelectList>(rows, [list](int64_t option) {
+                    if (const auto route = list->lock(); route && route->isCurrent()) {
+                        route->navigator()->pop(option);
+                    }
+                });
                 return listUnder(control, double(rows->size()) * PageSelectArea::kRowHeight,
                                  std::move(view));
             },
             /*barrierDismissible=*/true, tk::colors::transparent);
         *list = route;
-        navigator->push(std::move(route));
+        // However the list goes (a pick, Escape, a click outside, the
+        // navigator gone), the page waits for its answer until told.
+        navigator->push<int64_t>(std::move(route))
+            .then([id = request.id, controller = widget().controller](
+                      const std::optional<int64_t>& option) {
+                controller->pickSelectItem(id, option.value_or(-1));
+            });
     }
 
     // Under the control, as wide as it (or wider), above it when the window

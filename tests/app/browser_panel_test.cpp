@@ -671,15 +671,18 @@ TEST_F(BrowserPanelTest, ASelectsListOpensUnderItAndPicksTheOptionClicked) {
     EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(R"(pickSelectItem {"id": 7, "index": 0})"));
     EXPECT_FALSE(tester.exists(find::text("Fruit")));
 
+    // Closed without a choice, the list still answers: the page waits.
+    const auto unanswered = ::testing::ElementsAre(R"(pickSelectItem {"id": 7, "index": -1})");
     open();
     tester.sendKey(tk::KeyEvent::Key::escape);
     tester.pump();
     EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "Escape left the list open";
+    EXPECT_THAT(native.takeCalls(), unanswered) << "Escape";
     open();
     tester.tap({page.left + 600, page.top + 600});
     tester.pump();
     EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "a click outside left the list open";
-    EXPECT_TRUE(native.takeCalls().empty()) << "closing picked something";
+    EXPECT_THAT(native.takeCalls(), unanswered) << "a click outside";
     EXPECT_TRUE(tester.errors().empty());
 }
 
@@ -770,7 +773,9 @@ TEST_F(BrowserPanelTest, TheKeysAndTheMouseMoveTheHighlightOfAnOpenListAndEnterP
     EXPECT_FALSE(tester.exists(find::text("Plain")));
     tester.sendKey(Key::escape);
     tester.pump();
-    EXPECT_TRUE(native.takeCalls().empty()) << "Escape picked something";
+    EXPECT_THAT(native.takeCalls(),
+                ::testing::ElementsAre(R"(pickSelectItem {"id": 9, "index": -1})"))
+        << "Escape picked something";
     open("Item 19");
     EXPECT_TRUE(tester.exists(find::text("Item 19"))) << "the selected option is out of view";
 
