@@ -295,6 +295,10 @@ private:
         const tk::Offset topLeft = page->localToGlobal(request.box.topLeft());
         const tk::Rect control = tk::Rect::fromLTWH(topLeft.dx, topLeft.dy, request.box.width(),
                                                     request.box.height());
+        // The page asks for one list at a time: a newer one replaces it.
+        if (const auto open = _shown.lock(); open && open->isActive()) {
+            open->navigator()->removeRoute(*open);
+        }
         auto rows = std::make_shared<const std::vector<Row>>(rowsOf(request));
         auto list = std::make_shared<std::weak_ptr<tk::Route>>();
         auto route = std::make_shared<tk::ModalRoute>(
@@ -308,7 +312,7 @@ private:
                                  std::move(view));
             },
             /*barrierDismissible=*/true, tk::colors::transparent);
-        *list = route;
+        *list = _shown = route;
         // However the list goes (a pick, Escape, a click outside, the
         // navigator gone), the page waits for its answer until told.
         navigator->push<int64_t>(std::move(route))
@@ -343,6 +347,7 @@ private:
     }
 
     tk::StreamSubscription _subscription;
+    std::weak_ptr<tk::Route> _shown;
 };
 
 }  // namespace

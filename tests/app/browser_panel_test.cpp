@@ -683,6 +683,15 @@ TEST_F(BrowserPanelTest, ASelectsListOpensUnderItAndPicksTheOptionClicked) {
     tester.pump();
     EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "a click outside left the list open";
     EXPECT_THAT(native.takeCalls(), unanswered) << "a click outside";
+    // A newer list replaces the open one, which is answered: one Escape
+    // closes all.
+    open();
+    open();
+    tester.sendKey(tk::KeyEvent::Key::escape);
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "the replaced list came back";
+    const std::string none = R"(pickSelectItem {"id": 7, "index": -1})";
+    EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(none, none));
     EXPECT_TRUE(tester.errors().empty());
 }
 
