@@ -381,8 +381,10 @@
       send({ kind: 'select', id, left: box.left, top: box.top, width: box.width,
              height: box.height, items });
     }
+    // Only the user's own presses and keys: a list the page's script could
+    // open would cover the window at the page's will.
     window.addEventListener('mousedown', event => {
-      const select = event.button === 0 && dropDownOf(event);
+      const select = event.isTrusted && event.button === 0 && dropDownOf(event);
       if (select) {
         openList(event, select);
       }
@@ -390,7 +392,7 @@
     window.addEventListener('keydown', event => {
       const opens = event.altKey ? event.key === 'ArrowDown' || event.key === 'ArrowUp'
         : !event.ctrlKey && !event.metaKey && (event.key === 'F4' || event.key === ' ');
-      const select = opens && !event.repeat && dropDownOf(event);
+      const select = opens && event.isTrusted && !event.repeat && dropDownOf(event);
       if (select) {
         openList(event, select);
       }

@@ -151,6 +151,13 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "<option>Apple</option><option disabled>Cherry</option></optgroup></select><script>"
       "s.oninput = () => workspaceHost.postMessage('input ' + s.value);"
       "s.onchange = () => workspaceHost.postMessage('change ' + s.value);</script>"}},
+    {"/select-by-script",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><select id='s' style='position:fixed;left:10px;"
+      "top:20px;width:150px;height:30px'><option>A</option><option>B</option></select><script>"
+      "s.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, button: 0}));"
+      "s.focus(); s.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true, key: 'F4'}));"
+      "workspaceHost.postMessage('dispatched');</script>"}},
     {"/list-boxes",
      {"text/html",
       "<!doctype html><body style='margin:0'><select id='m' multiple size=4 style='position:fixed;"
@@ -578,6 +585,21 @@ TEST_F(RealEngine, ASelectsListIsAskedForAndThePickReachesThePage) {
     EXPECT_TRUE(harness->call("pickSelectItem", Map{{"id", popup["id"]}, {"index", 0}}).value);
     EXPECT_EQ(harness->call("pickSelectItem", List{1, 2}).error.substr(0, 19),
               "error bad-arguments");
+}
+
+// The page's own events open no list: only the user's press does.
+TEST_F(RealEngine, APagesSyntheticPressOpensNoSelectList) {
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->load(url("/select-by-script")));
+    ASSERT_TRUE(messageArrives("dispatched", from)) << harness->describeEvents(from);
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i]["type"].asString(), "selectPopupRequested")
+            << "the page's script opened a list";
+    }
+    const size_t pressed = harness->events().size();
+    click(50, 35);
+    EXPECT_TRUE(harness->waitForEvent("selectPopupRequested", pressed))
+        << harness->describeEvents(pressed);
 }
 
 // The keys that open a focused list in a browser ask for ours; the arrows
