@@ -214,6 +214,9 @@ bool isMimeName(std::string_view name) {
 }
 
 bool isAcceptedType(std::string_view type) {
+    if (type.size() > kMaxTypeLength) {
+        return false;
+    }
     if (type.starts_with('.')) {
         return type.size() > 1 && type.find_first_of("/\\*?[] \t") == std::string_view::npos;
     }
@@ -229,7 +232,7 @@ bool isAcceptedType(std::string_view type) {
 
 std::vector<std::string> acceptedTypes(std::string_view accept) {
     std::vector<std::string> types;
-    while (!accept.empty()) {
+    while (!accept.empty() && types.size() < kMaxAcceptedTypes) {
         const size_t comma = std::min(accept.find(','), accept.size());
         std::string_view token = accept.substr(0, comma);
         accept.remove_prefix(std::min(comma + 1, accept.size()));

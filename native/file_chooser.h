@@ -23,7 +23,12 @@ struct FileRequest {
 
 // The types that an accept attribute names (".txt, image/*"), each once and
 // lowercased: extensions with their dot, and MIME types, a whole kind as
-// "image/*". What is neither is left out, as browsers do.
+// "image/*". What is neither is left out, as browsers do. A page's attribute
+// may be megabytes long: past kMaxAcceptedTypes types, or for a type longer
+// than a MIME type may be (kMaxTypeLength), the rest is left out too, so that
+// the chooser's filter stays one a user can read and its name a line.
+inline constexpr size_t kMaxAcceptedTypes = 64;
+inline constexpr size_t kMaxTypeLength = 255;
 std::vector<std::string> acceptedTypes(std::string_view accept);
 
 // The desktop's file chooser: org.freedesktop.portal.FileChooser over the

@@ -29,5 +29,20 @@ TEST(AcceptedTypes, KeepsExtensionsAndMimeTypesLoweredOnceEach) {
     }
 }
 
+TEST(AcceptedTypes, AHugeAttributeGivesAFilterOfReadableSize) {
+    std::string accept;
+    for (int i = 0; i < 100000; ++i) {
+        accept += ".x" + std::to_string(i) + ",";
+    }
+    const std::vector<std::string> types = acceptedTypes(accept);
+    ASSERT_EQ(types.size(), kMaxAcceptedTypes);
+    EXPECT_EQ(types.front(), ".x0");
+    EXPECT_EQ(types.back(), ".x" + std::to_string(kMaxAcceptedTypes - 1));
+
+    const std::string longest = "a/" + std::string(kMaxTypeLength - 2, 'b');
+    EXPECT_EQ(acceptedTypes(longest + ", ." + std::string(kMaxTypeLength, 'c') + ", .md"),
+              (std::vector<std::string>{longest, ".md"}));
+}
+
 }  // namespace
 }  // namespace native
