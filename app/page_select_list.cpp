@@ -313,11 +313,19 @@ private:
             },
             /*barrierDismissible=*/true, tk::colors::transparent);
         *list = _shown = route;
+        // The list is its document's: another one (a reload too) closes it.
+        const auto leaving = std::make_shared<tk::StreamSubscription>(
+            widget().controller->urlChanges().listen([list](const auto&) {
+                if (const auto shown = list->lock(); shown && shown->isActive()) {
+                    shown->navigator()->removeRoute(*shown);
+                }
+            }));
         // However the list goes (a pick, Escape, a click outside, the
         // navigator gone), the page waits for its answer until told.
         navigator->push<int64_t>(std::move(route))
-            .then([id = request.id, controller = widget().controller](
-                      const std::optional<int64_t>& option) {
+            .then([id = request.id, controller = widget().controller,
+                   leaving](const std::optional<int64_t>& option) {
+                leaving->cancel();
                 controller->pickSelectItem(id, option.value_or(-1));
             });
     }

@@ -692,6 +692,12 @@ TEST_F(BrowserPanelTest, ASelectsListOpensUnderItAndPicksTheOptionClicked) {
     EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "the replaced list came back";
     const std::string none = R"(pickSelectItem {"id": 7, "index": -1})";
     EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre(none, none));
+    // The page's next document (a reload too) closes its list.
+    open();
+    native.pushEvent("urlChanged", "https://example.test/next");
+    tester.pump();
+    EXPECT_FALSE(tester.exists(find::text("Fruit"))) << "the list outlived its document";
+    EXPECT_THAT(native.takeCalls(), unanswered) << "a new document";
     EXPECT_TRUE(tester.errors().empty());
 }
 
