@@ -26,6 +26,8 @@
   const MAX_TOOLTIP_LENGTH = 1024;
   const MAX_SELECT_OPTIONS = 10000;
   const MAX_OPTION_LENGTH = 256;
+  // Room in a message for what is not a select's options.
+  const MESSAGE_BUDGET_RESERVE = 1024;
   const TEXT_INPUT_TYPES = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
   const selectionOf = window.getSelection;
 
@@ -370,13 +372,24 @@
       select.focus();
       const id = nextAskId++;
       pendingAsks.set(id, (answer) => pick(select, answer));
-      const items = Array.from(select.options).slice(0, MAX_SELECT_OPTIONS).map(option => ({
-        label: wellFormed(option.label.slice(0, MAX_OPTION_LENGTH)),
-        group: option.parentElement instanceof HTMLOptGroupElement
-          ? wellFormed(String(option.parentElement.label).slice(0, MAX_OPTION_LENGTH)) : '',
-        disabled: option.disabled,
-        selected: option.selected,
-      }));
+      // As many options as the host takes in one message: long labels
+      // would otherwise make it refuse the whole list.
+      const items = [];
+      let bytes = MESSAGE_BUDGET_RESERVE;
+      for (const option of Array.from(select.options).slice(0, MAX_SELECT_OPTIONS)) {
+        const item = {
+          label: wellFormed(option.label.slice(0, MAX_OPTION_LENGTH)),
+          group: option.parentElement instanceof HTMLOptGroupElement
+            ? wellFormed(String(option.parentElement.label).slice(0, MAX_OPTION_LENGTH)) : '',
+          disabled: option.disabled,
+          selected: option.selected,
+        };
+        bytes += utf8.encode(stringify(item)).length + 1;
+        if (bytes > MAX_MESSAGE_BYTES) {
+          break;
+        }
+        items.push(item);
+      }
       const box = select.getBoundingClientRect();
       send({ kind: 'select', id, left: box.left, top: box.top, width: box.width,
              height: box.height, items });

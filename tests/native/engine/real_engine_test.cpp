@@ -158,6 +158,12 @@ const std::map<std::string, TestHttpServer::Page> kPages = {
       "s.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, button: 0}));"
       "s.focus(); s.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true, key: 'F4'}));"
       "workspaceHost.postMessage('dispatched');</script>"}},
+    {"/long-select",
+     {"text/html",
+      "<!doctype html><body style='margin:0'><select id='s' style='position:fixed;left:10px;"
+      "top:20px;width:150px;height:30px'></select><script>"
+      "for (let i = 0; i < 10000; i++) s.add(new Option(i + ' ' + 'x'.repeat(200)));"
+      "</script>"}},
     {"/list-boxes",
      {"text/html",
       "<!doctype html><body style='margin:0'><select id='m' multiple size=4 style='position:fixed;"
@@ -600,6 +606,23 @@ TEST_F(RealEngine, APagesSyntheticPressOpensNoSelectList) {
     click(50, 35);
     EXPECT_TRUE(harness->waitForEvent("selectPopupRequested", pressed))
         << harness->describeEvents(pressed);
+}
+
+// Options too many to send in one message open a list of those that fit.
+TEST_F(RealEngine, ASelectOfMegabytesOfOptionsOpensWithTheFirstOnes) {
+    ASSERT_TRUE(harness->load(url("/long-select")));
+    const size_t from = harness->events().size();
+    click(50, 35);
+    ASSERT_TRUE(harness->waitForEvent("selectPopupRequested", from))
+        << harness->describeEvents(from);
+    tk::ChannelValue items;
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        if (harness->events()[i]["type"].asString() == "selectPopupRequested") {
+            items = harness->events()[i]["value"]["items"];
+        }
+    }
+    ASSERT_GT(items.asList().size(), 1000u);
+    EXPECT_EQ(items.asList()[0]["label"].asString(), "0 " + std::string(200, 'x'));
 }
 
 // The keys that open a focused list in a browser ask for ours; the arrows
