@@ -23,8 +23,11 @@ MouseTracker::MouseTracker(std::function<void(MouseCursor)> setCursor)
 std::vector<MouseTracker::Region> MouseTracker::_regionsOf(const std::vector<HitTestEntry>& path) {
     std::vector<Region> regions;
     for (const HitTestEntry& entry : path) {
-        if (auto* region = dynamic_cast<RenderMouseRegion*>(entry.target.get())) {
-            regions.push_back({region, entry.target, entry.origin});
+        // Not a dynamic cast: most boxes of a path are not regions, and a
+        // cast that fails walks the whole class hierarchy.
+        RenderBox& box = *entry.target;
+        if (typeid(box) == typeid(RenderMouseRegion)) {
+            regions.push_back({static_cast<RenderMouseRegion*>(&box), entry.target, entry.origin});
         }
     }
     return regions;

@@ -72,7 +72,7 @@ struct MouseRegionHandlers {
 // Shared like pointer handlers.
 using MouseRegionHandlersPtr = std::shared_ptr<const MouseRegionHandlers>;
 
-class RenderMouseRegion : public RenderBehaviorBox {
+class RenderMouseRegion final : public RenderBehaviorBox {
 public:
     // handlers must not be null.
     RenderMouseRegion(MouseRegionHandlersPtr handlers, HitTestBehavior behavior)
