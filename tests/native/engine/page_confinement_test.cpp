@@ -508,8 +508,12 @@ TEST_F(PageConfinement, ADeadRendererShowsThatThePageIsGoneUntilReload) {
 // A frame sets the cursor only while the pointer is over it.
 TEST_F(PageConfinement, OnlyTheFrameUnderThePointerSetsTheCursor) {
     const size_t from = harness->events().size();
-    ASSERT_TRUE(harness->load(site->url("/embeds-cursor-forger")));
+    // Over the embedding page's block before the frame loads: where earlier
+    // tests clicked lies over the frame, which may then rightly set it. The
+    // move after the load lets the engine tell the block's own cursor.
     ASSERT_TRUE(harness->call("setCursorPos", List{50.0, 50.0}).value);
+    ASSERT_TRUE(harness->load(site->url("/embeds-cursor-forger")));
+    ASSERT_TRUE(harness->call("setCursorPos", List{51.0, 50.0}).value);
     EXPECT_TRUE(harness->waitForEvent("cursorChanged", from, [](const tk::ChannelValue& v) {
         return v.asString() == "zoomIn";
     })) << harness->describeEvents(from);
