@@ -192,6 +192,8 @@ private:
     bool _keysMaySelect = false;
     bool _fullscreen = false;
     PermissionBroker _permissions;
+    // Permission asks in front of the user, not answered yet.
+    int _asksShown = 0;
     // The newest cursor report of each frame whose check is unanswered: only
     // the newest one of a frame may set the cursor.
     std::map<std::string, uint64_t> _cursorReports;

@@ -139,10 +139,14 @@ void WebView::onEvent(const EngineEvent& event) {
             } else {
                 _viewSource.clear();
             }
-            // Every new document tells its address, the same one too (a
-            // reload): what the application still asks for the document
-            // before, a permission prompt, ends on it.
-            _url.reset();
+            // While the application shows something for the document before
+            // (a permission prompt, a select list), which ends with it, a new
+            // document tells its address even when it is the same (a
+            // reload). Otherwise it does not: a page reloading itself would
+            // keep replacing what the user types in the address field.
+            if (_asksShown > 0 || _openSelect) {
+                _url.reset();
+            }
             _onMainFrameUrl(shown);
         }
     } else if (method == "Page.navigatedWithinDocument") {

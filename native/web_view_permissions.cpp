@@ -26,13 +26,18 @@ void WebView::_askPermission(const ExecutionContext& context, int64_t askId,
     }
     const std::string url = context.frameId == _targetId && _url ? *_url : context.origin;
     std::weak_ptr<WebView> weak = weak_from_this();
+    ++_asksShown;
     _methods.invokeMethod(
         "permissionRequested",
         ChannelValue::Map{
             {"url", url}, {"permissionKind", int(kind)}, {"isUserInitiated", isUserInitiated}},
         [weak, ticket = decision.ticket, grant = std::move(grant)](const ChannelValue& result,
                                                                    std::exception_ptr error) {
-            if (auto view = weak.lock(); view && view->_engine) {
+            auto view = weak.lock();
+            if (view) {
+                --view->_asksShown;
+            }
+            if (view && view->_engine) {
                 view->_onPermissionAnswer(ticket, grant, !error && result == ChannelValue(true));
             }
         });

@@ -362,6 +362,21 @@ TEST_F(PageConfinement, AReloadedDocumentTellsItsAddressWhileAnAskIsOpen) {
     EXPECT_TRUE(report(from));
 }
 
+// With nothing shown for it, a reload keeps the address it had: a page that
+// reloads itself must not keep replacing what the user types.
+TEST_F(PageConfinement, AReloadWithNothingAskedTellsNoAddress) {
+    ASSERT_TRUE(harness->load(site->url("/red")));
+    const size_t from = harness->events().size();
+    ASSERT_TRUE(harness->call("reload").value);
+    ASSERT_TRUE(harness->waitForEvent("loadingStateChanged", from, [](const tk::ChannelValue& v) {
+        return v.asInt() == 2;
+    })) << harness->describeEvents(from);
+    for (size_t i = from; i < harness->events().size(); ++i) {
+        EXPECT_NE(harness->events()[i]["type"].asString(), "urlChanged")
+            << harness->describeEvents(from);
+    }
+}
+
 TEST_F(PageConfinement, AFrameIsGrantedInsideItsPageOnly) {
     const size_t asked = harness->permissionRequests().size();
     const auto framed = askCamera(site->url("/embeds-camera"), true);
