@@ -73,7 +73,9 @@ public:
             [] { return tk::SemanticsProperties{.role = tk::SemanticsRole::pageTabList}; },
             std::make_shared<tk::ClipRect>(std::make_shared<TabsAreaLayout>(
                 std::move(tabs),
-                [this, theme](tk::BuildContext&) { return _buttonsAreaBuilder(*theme); },
+                [this, theme](tk::BuildContext&, bool hasHiddenTabs) {
+                    return _buttonsAreaBuilder(*theme, hasHiddenTabs);
+                },
                 _hiddenTabs, controller.selectedIndex(), theme)));
     }
 
@@ -173,12 +175,11 @@ private:
         return _highlightedIndex == index ? TabStatus::highlighted : TabStatus::normal;
     }
 
-    // Runs during layout, after the layout pass has recorded which tabs are
-    // hidden so far.
-    tk::WidgetPtr _buttonsAreaBuilder(const TabbedViewThemeData& theme) {
+    // Runs during layout; the menu button stands while tabs are hidden.
+    tk::WidgetPtr _buttonsAreaBuilder(const TabbedViewThemeData& theme, bool hasHiddenTabs) {
         const TabsAreaThemeData& area = theme.tabsArea;
         const TabbedViewData& data = _data();
-        if (data.tabsAreaButtons().empty() && _hiddenTabs->indexes.empty()) {
+        if (data.tabsAreaButtons().empty() && !hasHiddenTabs) {
             return std::make_shared<tk::SizedBox>(0, std::nullopt);
         }
         const TabButtonWidget::Options look{
@@ -193,7 +194,7 @@ private:
             widgets.push_back(std::make_shared<TabButtonWidget>(
                 data, std::move(button), area.buttonIconSize(), look, true, std::move(lookup)));
         };
-        if (!_hiddenTabs->indexes.empty()) {
+        if (hasHiddenTabs) {
             add({.icon = area.menuIcon(),
                  .menuBuilder = [this](tk::BuildContext&) { return _hiddenTabsMenuBuilder(); },
                  .name = "Show hidden tabs"},

@@ -141,21 +141,25 @@ void hideTabsThatDoNotFit(VisibleTabs& tabs, tk::RenderBox& buttonsArea, HiddenT
 // Lays every shown child out once more at exactly its size, so that its
 // content aligns within its final height, and stands it on the bottom of the
 // strip.
-void showChildren(const VisibleTabs& tabs, tk::RenderBox& buttonsArea, double maxWidth,
-                  double height) {
+void showChildren(const VisibleTabs& tabs, tk::RenderBox& buttonsArea, bool hasHiddenTabs,
+                  double maxWidth, double height) {
     std::vector<tk::RenderBox*> shown;
     for (const VisibleTabs::Tab& tab : tabs.tabs()) {
         shown.push_back(tab.box);
-    }
-    const double buttonsWidth = buttonsArea.size().width;
-    if (buttonsWidth > 0 && buttonsWidth <= maxWidth) {
-        buttonsArea.parentData().offset = {maxWidth - buttonsWidth, 0};
-        shown.push_back(&buttonsArea);
     }
     for (tk::RenderBox* child : shown) {
         dataOf(*child).visible = true;
         child->layout(tk::BoxConstraints::tight(child->size()), true);
         child->parentData().offset.dy = height - child->size().height;
+    }
+    const double buttonsWidth = buttonsArea.size().width;
+    if (buttonsWidth > 0 && buttonsWidth <= maxWidth) {
+        dataOf(buttonsArea).visible = true;
+        buttonsArea.parentData().offset = {maxWidth - buttonsWidth, 0};
+        buttonsArea.layout(TabsAreaButtonsBoxConstraints(
+                               tk::BoxConstraints::tight(buttonsArea.size()), hasHiddenTabs),
+                           true);
+        buttonsArea.parentData().offset.dy = height - buttonsArea.size().height;
     }
 }
 
@@ -168,9 +172,14 @@ std::vector<tk::WidgetPtr> withButtonsArea(std::vector<tk::WidgetPtr> tabs,
     if (std::find(tabs.begin(), tabs.end(), nullptr) != tabs.end()) {
         throw tk::ArgumentError("A tabs area layout cannot show a missing tab.");
     }
+    // Told by its constraints alone, not by the hidden tabs record: the
+    // buttons area may be measured again on its own, outside the strip's
+    // layout, while the record still holds what the last one hid.
     tabs.push_back(std::make_shared<tk::LayoutBuilder>(
-        [builder = std::move(builder)](tk::BuildContext& context, const tk::BoxConstraints&) {
-            return builder(context);
+        [builder = std::move(builder)](tk::BuildContext& context,
+                                       const tk::BoxConstraints& constraints) {
+            const auto* flagged = dynamic_cast<const TabsAreaButtonsBoxConstraints*>(&constraints);
+            return builder(context, flagged != nullptr && flagged->hasHiddenTabs);
         }));
     return tabs;
 }
@@ -241,7 +250,7 @@ void RenderTabsAreaLayout::performLayout() {
     if (tk::RenderBox* buttonsArea = _buttonsArea()) {
         hideTabsThatDoNotFit(tabs, *buttonsArea, *_hiddenTabs, limits.maxWidth, height);
         tabs.updateOffsets();
-        showChildren(tabs, *buttonsArea, limits.maxWidth, height);
+        showChildren(tabs, *buttonsArea, !_hiddenTabs->indexes.empty(), limits.maxWidth, height);
     }
     setSize(limits.constrain({limits.maxWidth, height}));
 }

@@ -69,12 +69,13 @@ private:
 };
 
 // The strip of a tabs area: the tabs, then the buttons area, which is built
-// during layout by buttonsAreaBuilder. The builder runs again whenever the
-// constraints of the buttons area change (a hidden tab changes them) and
-// whenever a new TabsAreaLayout replaces this one.
+// during layout by buttonsAreaBuilder, told whether tabs are hidden (then it
+// adds the menu button). The builder runs again whenever the constraints of
+// the buttons area change (a hidden tab changes them) and whenever a new
+// TabsAreaLayout replaces this one.
 class TabsAreaLayout : public tk::RenderObjectWidget {
 public:
-    using ButtonsAreaBuilder = std::function<tk::WidgetPtr(tk::BuildContext&)>;
+    using ButtonsAreaBuilder = std::function<tk::WidgetPtr(tk::BuildContext&, bool hasHiddenTabs)>;
 
     // Throws tk::ArgumentError when a tab, the builder, the hidden tabs record
     // or the theme is missing.

@@ -592,6 +592,33 @@ TEST(TabbedView, ATabRelabelledThroughANewControllerIsAsWideAsInANewView) {
     }
 }
 
+// A hidden tab comes back when a relabelled tab leaves it room: the buttons
+// area, measured again on its own before the strip's layout, must not keep
+// the menu button of the tabs hidden the time before.
+TEST(TabbedView, ATabHiddenBeforeShowsWhenARelabelledTabLeavesItRoom) {
+    const auto tabsOf = [](const std::vector<std::string>& texts) {
+        auto list = std::make_shared<TabList>();
+        for (const std::string& text : texts) {
+            list->push_back(
+                std::make_shared<TabData>(text, true, tk::SizedBox::shrink(), std::nullopt));
+        }
+        return std::make_shared<TabbedViewController>(list);
+    };
+    const std::vector<std::string> relabelled{"3", "4", "x", "A much longer title"};
+    ViewFixture view({{}}, {300, 300});
+    view.options.controller = tabsOf({"3", "4", "Unicode and more text", "A much longer title"});
+    view.pump();
+    ASSERT_EQ(view.shownTabs().size(), 3u);
+    view.options.controller = tabsOf(relabelled);
+    view.pump();
+
+    ViewFixture fresh({{}}, {300, 300});
+    fresh.options.controller = tabsOf(relabelled);
+    fresh.pump();
+    ASSERT_EQ(fresh.shownTabs().size(), 4u);
+    EXPECT_EQ(view.shownTabs(), fresh.shownTabs());
+}
+
 TEST(TabbedView, TheMenuButtonStandsLeftOfTheCallersButtons) {
     ViewFixture view({{}, {}, {}, {}, {}}, {600, 300});
     view.options.tabsAreaButtonsBuilder = [&view](tk::BuildContext&, int tabs) {

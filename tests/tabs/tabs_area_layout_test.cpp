@@ -54,8 +54,7 @@ protected:
         std::shared_ptr<const TabbedViewThemeData> theme = TabbedViewThemeData::classic()) {
         auto layout = std::make_shared<TabsAreaLayout>(
             std::move(tabs),
-            [this](tk::BuildContext&) {
-                const bool hasHiddenTabs = !hiddenTabs->indexes.empty();
+            [this](tk::BuildContext&, bool hasHiddenTabs) {
                 builds.push_back(hasHiddenTabs);
                 return colouredBox({hasHiddenTabs ? 70.0 : 50.0, 18}, kButtonsColor, kButtons);
             },
@@ -414,7 +413,7 @@ TEST(RenderTabsAreaLayout, OnlyADifferentValueAsksForALayout) {
 }
 
 TEST(TabsAreaLayout, RejectsAMissingTabBuilderRecordOrTheme) {
-    const auto builder = [](tk::BuildContext&) { return tk::SizedBox::shrink(); };
+    const auto builder = [](tk::BuildContext&, bool) { return tk::SizedBox::shrink(); };
     const auto hidden = std::make_shared<HiddenTabs>();
     const auto theme = TabbedViewThemeData::classic();
     EXPECT_THROW(TabsAreaLayout({tk::SizedBox::shrink(), nullptr}, builder, hidden, 0, theme),
