@@ -34,6 +34,11 @@ public:
         if (widget().layout != _layout) {
             _layout->removeListener(_layoutSubscription);
             _subscribe(widget().layout);
+            // A drag begun over the layout before ends, as Escape ends it:
+            // its panel is none of this layout's.
+            if (dragModel->enable()) {
+                dragModel->setEnable(false);
+            }
         }
     }
 

@@ -201,5 +201,30 @@ TEST(DockingTest, ATabKeptThroughRebuildsDropsItsPanel) {
     }
 }
 
+// An application that replaces the layout while a tab is dragged (the
+// browser's start-up does) ends the drag: the release drops nothing and
+// reports nothing.
+TEST(DockingTest, ADragEndsWhenTheViewGetsAnotherLayout) {
+    const auto layoutOf = [] {
+        return std::make_shared<DockingLayout>(test::row({panel("A"), panel("B"), panel("C")}));
+    };
+    tk::WidgetTester tester({900, 300});
+    const auto show = [&](std::shared_ptr<DockingLayout> layout) {
+        tester.pumpWidget(
+            std::make_shared<tk::WidgetsApp>(std::make_shared<Docking>(layout, true, true, true)));
+    };
+    show(layoutOf());
+    const tk::Offset from = tester.centerOf(tk::find::text("A"));
+    tester.down(from);
+    tester.moveTo(from + tk::Offset{20, 0});
+    const auto replaced = layoutOf();
+    show(replaced);
+    tester.moveTo({880, 150});
+    tester.up();
+    EXPECT_EQ(test::describe(*replaced), "Row(A, B, C)");
+    EXPECT_TRUE(tester.errors().empty()) << tester.errors()[0].message;
+    tester.pumpWidget(tk::SizedBox::shrink());
+}
+
 }  // namespace
 }  // namespace dock
