@@ -40,7 +40,11 @@ export E2E_CONVERT=$convert
 mkdir "$shots/tmp"
 e2e_start '^Workspace$' env TMPDIR="$shots/tmp" "$app"
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+# A place found in a screenshot that showed something else may lie outside.
+click() {
+  if (($1 < 0 || $2 < 0)); then fail "the click at ($1, $2) lies outside the window"; return; fi
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
 
 # A press, a walk in small steps and a release, as a hand would drag.
 drag() { # from_x from_y to_x to_y
