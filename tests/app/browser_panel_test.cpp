@@ -1114,14 +1114,26 @@ TEST_F(BrowserPanelTest, DrawsThePageTheAddressAndTheLoadingBar) {
 
 // The real root component, reaching the native side through the messenger
 // that the application installs.
-TEST(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
-    tk::WidgetTester tester({1280, 800});
+class WorkspaceBrowserTest : public ::testing::Test {
+protected:
+    WorkspaceBrowserTest() {
+        webview::setPluginMessenger(&messenger);
+        tester.pumpWidget(std::make_shared<MyApp>());
+        tester.pump();
+    }
+    // The root state owns the controller: gone before the messenger.
+    ~WorkspaceBrowserTest() override {
+        tester.pumpWidget(tk::SizedBox::shrink());
+        webview::setPluginMessenger(nullptr);
+    }
+
+    tk::WidgetTester tester{{1280, 800}};
     tk::BinaryMessenger messenger{tester.loop()};
-    webview::setPluginMessenger(&messenger);
     const int64_t textureId = tester.binding().textures().registerTexture();
-    ScriptedNativeSide native(messenger, textureId);
-    tester.pumpWidget(std::make_shared<MyApp>());
-    tester.pump();
+    ScriptedNativeSide native{messenger, textureId};
+};
+
+TEST_F(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
     EXPECT_THAT(native.takeCalls(), ::testing::ElementsAre("initialize null", kLoadStart,
                                                            ::testing::StartsWith("setSize")));
     native.pushEvent("urlChanged", "https://charts.workspace.test/chart/");
@@ -1141,10 +1153,6 @@ TEST(WorkspaceBrowserTest, TheWorkspaceOpensTheStartPageAndAsksInItsDialog) {
     tester.pump(kPermissionPromptInputDelay);
     tester.tap(find::text("Allow"));
     EXPECT_EQ(reply, "true");
-
-    // The root state owns the controller: gone before the messenger.
-    tester.pumpWidget(tk::SizedBox::shrink());
-    webview::setPluginMessenger(nullptr);
 }
 
 // The item named name (nullopt: the browser's) in the layout.
@@ -1159,14 +1167,7 @@ std::shared_ptr<dock::DockingItem> itemNamed(const dock::DockingLayout& layout,
     return nullptr;
 }
 
-TEST(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) {
-    tk::WidgetTester tester({1280, 800});
-    tk::BinaryMessenger messenger{tester.loop()};
-    webview::setPluginMessenger(&messenger);
-    const int64_t textureId = tester.binding().textures().registerTexture();
-    ScriptedNativeSide native(messenger, textureId);
-    tester.pumpWidget(std::make_shared<MyApp>());
-    tester.pump();
+TEST_F(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) {
     const auto layout = [&] {
         return static_cast<const dock::Docking&>(
                    tester.findOne(find::byType<dock::Docking>()).widget())
@@ -1210,21 +1211,11 @@ TEST(WorkspaceBrowserTest, AFullscreenPageMaximizesTheBrowserPanelWhileItLasts) 
     page(true);
     EXPECT_EQ(maximized(), "none");
     EXPECT_TRUE(tester.errors().empty());
-
-    tester.pumpWidget(tk::SizedBox::shrink());
-    webview::setPluginMessenger(nullptr);
 }
 
 // A maximize that hides the focused address field hands the focus to the
 // maximized panel's tab strip; the restore gives it back to the field.
-TEST(WorkspaceBrowserTest, TheFocusFollowsAMaximizeAndComesBackOnRestore) {
-    tk::WidgetTester tester({1280, 800});
-    tk::BinaryMessenger messenger{tester.loop()};
-    webview::setPluginMessenger(&messenger);
-    const int64_t textureId = tester.binding().textures().registerTexture();
-    ScriptedNativeSide native(messenger, textureId);
-    tester.pumpWidget(std::make_shared<MyApp>());
-    tester.pump();
+TEST_F(WorkspaceBrowserTest, TheFocusFollowsAMaximizeAndComesBackOnRestore) {
     tk::SemanticsTree tree{tester.binding(), "Workspace"};
     const auto focused = [&]() -> std::string {
         const std::optional<int> id = tree.focusedId();
@@ -1247,9 +1238,6 @@ TEST(WorkspaceBrowserTest, TheFocusFollowsAMaximizeAndComesBackOnRestore) {
     tester.pump();
     EXPECT_EQ(focused(), field);
     EXPECT_TRUE(tester.errors().empty());
-
-    tester.pumpWidget(tk::SizedBox::shrink());
-    webview::setPluginMessenger(nullptr);
 }
 
 // Keys the panel takes before whatever has the focus, even the page: Ctrl+L
